@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shading/shade_table.hpp"
+
+// The generator written as plainly as possible: single-precision components,
+// one full scan of all colour pairs per direction, ramps stepped out one entry
+// at a time. It defines what the table is; faster versions must match it
+// byte for byte.
+namespace shadegen::reference {
+
+struct tables {
+    std::array<float, colour_count> red, green, blue;
+    step_map lighter_step, darker_step;
+    table_bytes lighter_ramp, darker_ramp;  // row c, column k: k + 1 steps from c
+    table_bytes shade_table;
+};
+
+void convert_components(const palette_bytes& palette, tables& t);
+void build_step_map(direction d, tables& t);
+void build_shade_table(tables& t);
+
+// All of the above in order: components, lighter map, darker map, table.
+void generate(const palette_bytes& palette, tables& t);
+
+}  // namespace shadegen::reference

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "palette/palette.hpp"
+
+namespace shadegen {
+
+constexpr std::size_t table_side = 256;
+constexpr std::size_t table_size = table_side * table_side;
+constexpr std::size_t centre_column = 128;
+// Columns 129 to 255 hold 1 to 127 steps lighter, 127 down to 1 as many darker.
+constexpr std::size_t max_steps = 127;
+
+enum class direction { lighter, darker };
+
+// For each colour, its nearest lighter (or darker) palette colour, or itself.
+using step_map = std::array<std::uint8_t, colour_count>;
+
+// 256 x 256 palette indices, row by row: entry (row c, column k) is byte 256c + k.
+using table_bytes = std::array<std::uint8_t, table_size>;
+
+}  // namespace shadegen

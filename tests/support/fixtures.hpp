@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "palette/palette.hpp"
+
+namespace shadegen::testing {
+
+struct rgb {
+    std::uint8_t r, g, b;
+};
+
+// A palette whose first entries are `entries` and the rest `fill`.
+palette_bytes make_palette(const std::vector<rgb>& entries, rgb fill = {0, 0, 0});
+
+// Every component drawn uniformly from 0..max_value, repeatably from `seed`.
+palette_bytes random_palette(std::uint32_t seed, unsigned max_value = 63);
+
+// 6-bit working values to the 8-bit file values they come from (v << 2).
+palette_bytes to_file_palette(const palette_bytes& palette);
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// A fresh directory, removed with everything in it at the end of the test.
+class scratch_dir {
+public:
+    scratch_dir();
+    ~scratch_dir();
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // The names of the directory's entries, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs the current test from inside `dir`, going back on destruction.
+class working_dir {
+public:
+    explicit working_dir(const std::filesystem::path& dir);
+    ~working_dir();
+    working_dir(const working_dir&) = delete;
+    working_dir& operator=(const working_dir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+struct run_options {
+    std::filesystem::path cwd;
+    std::optional<std::string> stdin_data;  // fed through a pipe
+    std::optional<long> file_size_limit;    // bytes, RLIMIT_FSIZE in the child
+    bool ignore_sigxfsz = false;
+    mode_t umask = 022;
+    bool remove_cwd = false;                 // the child's working directory is gone before exec
+};
+
+struct run_result {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status = -1;  // exit status, or minus the signal that ended the process
+};
+
+// Runs `program` with exactly `argv` (argv[0] included; may be empty).
+run_result run_program(const std::string& program, const std::vector<std::string>& argv,
+                       const run_options& options);
+
+}  // namespace shadegen::testing

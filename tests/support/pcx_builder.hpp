@@ -1,0 +1,89 @@
+#pragma once
+
+// Builds PCX files byte by byte, for test fixtures and the bundled sample.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace shadegen::testing {
+
+struct pcx_image {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::vector<std::uint8_t> pixels;           // width * height palette indices, row by row
+    std::array<std::uint8_t, 768> palette{};    // 8-bit components, stored after the image
+    std::uint8_t bits_per_pixel = 8;
+    std::uint8_t planes = 1;
+    std::uint16_t bytes_per_line = 0;           // 0: the width rounded up to even
+    bool runs_cross_lines = false;              // encode the image as one stream, not line by line
+    bool with_palette = true;                   // append the marker byte 12 and the palette
+};
+
+inline void put_u16(std::vector<std::uint8_t>& out, std::size_t at, unsigned value)
+{
+    out[at] = static_cast<std::uint8_t>(value & 0xFF);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+inline std::vector<std::uint8_t> pcx_header(const pcx_image& image, std::uint16_t bytes_per_line)
+{
+    std::vector<std::uint8_t> header(128, 0);
+    header[0] = 10;  // manufacturer
+    header[1] = 5;   // version
+    header[2] = 1;   // run-length encoding
+    header[3] = image.bits_per_pixel;
+    put_u16(header, 8, image.width - 1u);   // xmax, with xmin = 0
+    put_u16(header, 10, image.height - 1u); // ymax, with ymin = 0
+    put_u16(header, 12, 72);
+    put_u16(header, 14, 72);
+    header[65] = image.planes;
+    put_u16(header, 66, bytes_per_line);
+    put_u16(header, 68, 1);
+    return header;
+}
+
+inline void encode_runs(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t run = 1;
+        while (i + run < bytes.size() && run < 63 && bytes[i + run] == bytes[i])
+            ++run;
+        if (run > 1 || (bytes[i] & 0xC0) == 0xC0)
+            out.push_back(static_cast<std::uint8_t>(0xC0 | run));
+        out.push_back(bytes[i]);
+        i += run;
+    }
+}
+
+inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
+{
+    const std::uint16_t line = image.bytes_per_line != 0
+                                   ? image.bytes_per_line
+                                   : static_cast<std::uint16_t>((image.width + 1u) & ~1u);
+    std::vector<std::uint8_t> out = pcx_header(image, line);
+
+    // Scan lines of `line` bytes per plane; only 8-bit single-plane images
+    // carry pixels, other kinds are all zero.
+    const bool indexed = image.bits_per_pixel == 8 && image.planes == 1;
+    std::vector<std::uint8_t> lines;
+    for (std::size_t y = 0; y < image.height; ++y) {
+        std::vector<std::uint8_t> scan(std::size_t{line} * image.planes, 0);
+        for (std::size_t x = 0; indexed && x < image.width && x < line; ++x)
+            scan[x] = image.pixels[y * image.width + x];
+        if (image.runs_cross_lines)
+            lines.insert(lines.end(), scan.begin(), scan.end());
+        else
+            encode_runs(out, scan);
+    }
+    encode_runs(out, lines);
+
+    if (image.with_palette) {
+        out.push_back(12);
+        out.insert(out.end(), image.palette.begin(), image.palette.end());
+    }
+    return out;
+}
+
+}  // namespace shadegen::testing
