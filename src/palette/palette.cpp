@@ -12,9 +12,8 @@
 namespace shadegen {
 namespace {
 
-status read_tail_by_seeking(int fd, palette_bytes& raw)
+status read_tail_at(int fd, off_t end, palette_bytes& raw)
 {
-    const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < static_cast<off_t>(palette_size))
         return status::cannot_read_palette;
     off_t at = end - static_cast<off_t>(palette_size);
@@ -66,8 +65,10 @@ status read_trailing_palette(const char* path, palette_bytes& raw)
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
         return status::file_not_found;
-    if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))
-        return read_tail_by_seeking(file.get(), raw);
+    if (S_ISREG(info.st_mode))
+        return read_tail_at(file.get(), info.st_size, raw);
+    if (S_ISBLK(info.st_mode))  // whose size only seeking tells
+        return read_tail_at(file.get(), ::lseek(file.get(), 0, SEEK_END), raw);
     return read_tail_of_stream(file.get(), raw);
 }
 

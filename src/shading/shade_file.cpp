@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,14 +46,22 @@ bool write_and_close(file_descriptor& file, std::span<const std::uint8_t> bytes)
 
 bool replace_file(const char* name, std::span<const std::uint8_t> bytes)
 {
-    // A name of our own in the same directory, so that rename() is atomic;
-    // O_EXCL never reuses a file that is already there.
-    char temp_name[256];
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const int length = std::snprintf(temp_name, sizeof temp_name, ".%s.%ld.%u", name,
-                                         static_cast<long>(::getpid()), attempt);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof temp_name)
-            return false;
+    // A name of our own in the same directory, so that rename() is atomic:
+    // ".NAME.tmp" and a number; O_EXCL never reuses a file that is already
+    // there, left by another run.
+    char temp_name[64] = ".";
+    const std::size_t length = std::strlen(name);
+    if (length + sizeof ".tmp000" >= sizeof temp_name)
+        return false;
+    std::memcpy(temp_name + 1, name, length);
+    char* number = temp_name + 1 + length;
+    std::memcpy(number, ".tmp", 4);
+    number += 4;
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        number[0] = static_cast<char>('0' + attempt / 100);
+        number[1] = static_cast<char>('0' + attempt / 10 % 10);
+        number[2] = static_cast<char>('0' + attempt % 10);
+        number[3] = '\0';
         file_descriptor file(::open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (file.get() < 0) {
             if (errno == EEXIST)

@@ -1,0 +1,56 @@
+// Built with -mavx2.
+#include <immintrin.h>
+
+#include "shading/kernels/kernels.hpp"
+
+namespace {
+
+using vec = __m256i;
+constexpr int lanes = 16;
+
+vec load(const void* p) { return _mm256_load_si256(static_cast<const vec*>(p)); }
+vec load_unaligned(const void* p) { return _mm256_loadu_si256(static_cast<const vec*>(p)); }
+void store_unaligned(void* p, vec v) { _mm256_storeu_si256(static_cast<vec*>(p), v); }
+void store(void* p, vec v) { _mm256_store_si256(static_cast<vec*>(p), v); }
+vec broadcast(std::int16_t v) { return _mm256_set1_epi16(v); }
+vec add(vec a, vec b) { return _mm256_add_epi16(a, b); }
+vec sub(vec a, vec b) { return _mm256_sub_epi16(a, b); }
+vec mul(vec a, vec b) { return _mm256_mullo_epi16(a, b); }
+vec sub_bytes(vec a, vec b) { return _mm256_sub_epi8(a, b); }
+vec dot_bytes(vec a, vec b) { return _mm256_maddubs_epi16(a, b); }
+vec min(vec a, vec b) { return _mm256_min_epi16(a, b); }
+vec bit_or(vec a, vec b) { return _mm256_or_si256(a, b); }
+// Lanes with a negative byte in `d` become -1 or -2: the sum of their two
+// sign bytes, or-ed in.
+vec mark_below(vec key, vec d)
+{
+    const vec sign_bytes = _mm256_cmpgt_epi8(_mm256_setzero_si256(), d);
+    return _mm256_or_si256(key, _mm256_maddubs_epi16(_mm256_set1_epi16(0x0101), sign_bytes));
+}
+
+void keep_nearest(vec& best_key, vec& best, vec key, vec candidate)
+{
+    best = _mm256_blendv_epi8(best, candidate, _mm256_cmpgt_epi16(best_key, key));
+    best_key = _mm256_min_epi16(key, best_key);
+}
+
+std::int16_t horizontal_min(vec v)
+{
+    const __m128i half = _mm_min_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    // minpos works on unsigned lanes: flipping the sign bit keeps the order.
+    const __m128i flip = _mm_set1_epi16(-0x8000);
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(half, flip))) ^ 0x8000);
+}
+
+int first_equal(vec v, vec wanted)
+{
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, wanted)));
+    return bits == 0 ? -1 : __builtin_ctz(bits) / 2;
+}
+
+}  // namespace
+
+#define KERNEL_NAME steps_avx2
+#include "shading/kernels/steps_body.inc"
+#define LAYOUT_NAME layout_avx2
+#include "shading/kernels/layout_body.inc"

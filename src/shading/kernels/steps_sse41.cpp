@@ -1,0 +1,55 @@
+// Built with -msse4.1.
+#include <immintrin.h>
+
+#include "shading/kernels/kernels.hpp"
+
+namespace {
+
+using vec = __m128i;
+constexpr int lanes = 8;
+
+vec load(const void* p) { return _mm_load_si128(static_cast<const vec*>(p)); }
+vec load_unaligned(const void* p) { return _mm_loadu_si128(static_cast<const vec*>(p)); }
+void store_unaligned(void* p, vec v) { _mm_storeu_si128(static_cast<vec*>(p), v); }
+void store(void* p, vec v) { _mm_store_si128(static_cast<vec*>(p), v); }
+vec broadcast(std::int16_t v) { return _mm_set1_epi16(v); }
+vec add(vec a, vec b) { return _mm_add_epi16(a, b); }
+vec sub(vec a, vec b) { return _mm_sub_epi16(a, b); }
+vec mul(vec a, vec b) { return _mm_mullo_epi16(a, b); }
+vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
+vec dot_bytes(vec a, vec b) { return _mm_maddubs_epi16(a, b); }
+vec min(vec a, vec b) { return _mm_min_epi16(a, b); }
+vec bit_or(vec a, vec b) { return _mm_or_si128(a, b); }
+// Lanes with a negative byte in `d` become -1 or -2: the sum of their two
+// sign bytes, or-ed in.
+vec mark_below(vec key, vec d)
+{
+    const vec sign_bytes = _mm_cmpgt_epi8(_mm_setzero_si128(), d);
+    return _mm_or_si128(key, _mm_maddubs_epi16(_mm_set1_epi16(0x0101), sign_bytes));
+}
+
+void keep_nearest(vec& best_key, vec& best, vec key, vec candidate)
+{
+    best = _mm_blendv_epi8(best, candidate, _mm_cmpgt_epi16(best_key, key));
+    best_key = _mm_min_epi16(best_key, key);
+}
+
+std::int16_t horizontal_min(vec v)
+{
+    // minpos works on unsigned lanes: flipping the sign bit keeps the order.
+    const vec flip = _mm_set1_epi16(-0x8000);
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(v, flip))) ^ 0x8000);
+}
+
+int first_equal(vec v, vec wanted)
+{
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)));
+    return bits == 0 ? -1 : __builtin_ctz(bits) / 2;
+}
+
+}  // namespace
+
+#define KERNEL_NAME steps_sse41
+#include "shading/kernels/steps_body.inc"
+#define LAYOUT_NAME layout_sse41
+#include "shading/kernels/layout_body.inc"
