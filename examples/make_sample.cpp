@@ -40,7 +40,7 @@ std::array<std::uint8_t, 768> ramp_palette()
             auto component = [&](double c) {
                 return v < knee ? 0.06 + (c - 0.06) * v / knee : c + (1.0 - c) * 0.85 * (v - knee) / (1.0 - knee);
             };
-            const int i = 16 * f + s;
+            const auto i = static_cast<std::size_t>(16 * f + s);
             p[3 * i] = to_byte(component(base.r));
             p[3 * i + 1] = to_byte(component(base.g));
             p[3 * i + 2] = to_byte(component(base.b));
