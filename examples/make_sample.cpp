@@ -35,10 +35,11 @@ std::array<std::uint8_t, 768> ramp_palette()
         for (int s = 0; s < 16; ++s) {
             const double v = s / 15.0;
             const colour base = families[f];
-            // Up to the knee the hue brightens from black; past it, it fades towards white.
+            // Up to the knee the hue brightens from a dark shade of itself;
+            // past it, it fades towards white.
             constexpr double knee = 0.65;
             auto component = [&](double c) {
-                return v < knee ? 0.06 + (c - 0.06) * v / knee : c + (1.0 - c) * 0.85 * (v - knee) / (1.0 - knee);
+                return v < knee ? c * (0.12 + 0.88 * v / knee) : c + (1.0 - c) * 0.85 * (v - knee) / (1.0 - knee);
             };
             const auto i = static_cast<std::size_t>(16 * f + s);
             p[3 * i] = to_byte(component(base.r));
