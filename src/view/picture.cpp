@@ -1,0 +1,269 @@
+#include "view/picture.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace shadegen::view {
+
+indexed_image::indexed_image(int w, int h, std::uint8_t background)
+    : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), background)
+{
+}
+
+void indexed_image::fill(int x, int y, int w, int h, std::uint8_t index)
+{
+    for (int row = std::max(y, 0); row < std::min(y + h, height); ++row)
+        for (int col = std::max(x, 0); col < std::min(x + w, width); ++col)
+            pixels[static_cast<std::size_t>(row) * width + col] = index;
+}
+
+namespace {
+
+constexpr int margin = 8;
+constexpr int gap = 2;        // beside the centre column
+constexpr int text_scale = 2;
+constexpr int glyph_width = 4 * text_scale;  // 3 columns and a space
+constexpr int text_height = 5 * text_scale;
+
+// 3 x 5 glyphs for the labels, row by row.
+struct glyph {
+    char c;
+    std::string_view rows;
+};
+constexpr glyph font[] = {
+    {'0', "###"
+          "#.#"
+          "#.#"
+          "#.#"
+          "###"},
+    {'1', ".#."
+          "##."
+          ".#."
+          ".#."
+          "###"},
+    {'2', "###"
+          "..#"
+          "###"
+          "#.."
+          "###"},
+    {'3', "###"
+          "..#"
+          ".##"
+          "..#"
+          "###"},
+    {'4', "#.#"
+          "#.#"
+          "###"
+          "..#"
+          "..#"},
+    {'5', "###"
+          "#.."
+          "###"
+          "..#"
+          "###"},
+    {'6', "###"
+          "#.."
+          "###"
+          "#.#"
+          "###"},
+    {'7', "###"
+          "..#"
+          ".#."
+          ".#."
+          ".#."},
+    {'8', "###"
+          "#.#"
+          "###"
+          "#.#"
+          "###"},
+    {'9', "###"
+          "#.#"
+          "###"
+          "..#"
+          "###"},
+    {'+', "..."
+          ".#."
+          "###"
+          ".#."
+          "..."},
+    {'-', "..."
+          "..."
+          "###"
+          "..."
+          "..."},
+    {'A', ".#."
+          "#.#"
+          "###"
+          "#.#"
+          "#.#"},
+    {'D', "##."
+          "#.#"
+          "#.#"
+          "#.#"
+          "##."},
+    {'E', "###"
+          "#.."
+          "##."
+          "#.."
+          "###"},
+    {'G', ".##"
+          "#.."
+          "#.#"
+          "#.#"
+          ".##"},
+    {'H', "#.#"
+          "#.#"
+          "###"
+          "#.#"
+          "#.#"},
+    {'I', "###"
+          ".#."
+          ".#."
+          ".#."
+          "###"},
+    {'K', "#.#"
+          "#.#"
+          "##."
+          "#.#"
+          "#.#"},
+    {'L', "#.."
+          "#.."
+          "#.."
+          "#.."
+          "###"},
+    {'R', "##."
+          "#.#"
+          "##."
+          "#.#"
+          "#.#"},
+    {'T', "###"
+          ".#."
+          ".#."
+          ".#."
+          ".#."},
+};
+
+int text_width(std::string_view text) { return static_cast<int>(text.size()) * glyph_width - text_scale; }
+
+void draw_text(indexed_image& image, int x, int y, std::string_view text, std::uint8_t ink)
+{
+    for (const char c : text) {
+        for (const glyph& g : font) {
+            if (g.c != c)
+                continue;
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if (g.rows[static_cast<std::size_t>(row * 3 + col)] == '#')
+                        image.fill(x + col * text_scale, y + row * text_scale, text_scale, text_scale, ink);
+        }
+        x += glyph_width;
+    }
+}
+
+std::string signed_number(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%+d", n);
+    return n == 0 ? "0" : text;
+}
+
+// The palette entries with the least and the most luminance.
+std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const palette_bytes& p)
+{
+    auto luminance = [&p](std::size_t i) { return 299 * p[3 * i] + 587 * p[3 * i + 1] + 114 * p[3 * i + 2]; };
+    std::size_t dark = 0, light = 0;
+    for (std::size_t i = 1; i < colour_count; ++i) {
+        if (luminance(i) < luminance(dark))
+            dark = i;
+        if (luminance(i) > luminance(light))
+            light = i;
+    }
+    return {static_cast<std::uint8_t>(dark), static_cast<std::uint8_t>(light)};
+}
+
+}  // namespace
+
+int picture::column_x(int column) const
+{
+    return table_x + column * cell + (column >= 128 ? gap : 0) + (column >= 129 ? gap : 0);
+}
+
+picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table, const source_image* source)
+{
+    const auto [dark, light] = darkest_and_lightest(raw_palette);
+    constexpr int cell = 2;
+    const int table_x = margin + text_width("192") + 6;
+    const int ruler_y = margin + text_height + 4;
+    const int table_y = ruler_y + 8;
+    const int table_width = 256 * cell + 2 * gap;
+    const int table_bottom = table_y + 256 * cell;
+
+    // The copies of the source image, side by side under the table.
+    std::vector<shaded_copy> copies;
+    int copies_right = 0, copies_bottom = table_bottom;
+    if (source != nullptr) {
+        const int side = std::max(source->width, source->height);
+        const int shrink = (side + 255) / 256;
+        const int zoom = std::clamp(128 / side, 1, 4);
+        const int w = (source->width + shrink - 1) / shrink * zoom;
+        const int h = (source->height + shrink - 1) / shrink * zoom;
+        int x = margin;
+        const int y = table_bottom + 16;
+        for (const int offset : copy_offsets) {
+            copies.push_back({offset, x, y, shrink, zoom});
+            x += std::max(w, text_width("+12")) + 8;
+        }
+        copies_right = x - 8;
+        copies_bottom = y + h + 4 + text_height;
+    }
+
+    const int width = std::max(table_x + table_width, copies_right) + margin;
+    const int height = copies_bottom + margin;
+    picture pic{indexed_image(width, height, dark), cell, table_x, table_y, copies};
+    indexed_image& image = pic.image;
+
+    // Labels and ruler over the columns: a tick every 16, column 128 marked.
+    draw_text(image, table_x, margin, "DARKER", light);
+    draw_text(image, table_x + table_width - text_width("LIGHTER"), margin, "LIGHTER", light);
+    draw_text(image, pic.column_x(128) + cell / 2 - text_width("0") / 2, margin, "0", light);
+    for (int column = 0; column < 256; column += 16)
+        image.fill(pic.column_x(column), ruler_y + 3, 1, 3, light);
+    image.fill(pic.column_x(128), ruler_y, cell, 6, light);
+    image.fill(pic.column_x(128) - gap, table_y, 1, 256 * cell, light);
+    image.fill(pic.column_x(129) - 1, table_y, 1, 256 * cell, light);
+
+    // A scale of rows: each row is the colour of its index.
+    for (int row = 0; row < 256; row += 16)
+        image.fill(table_x - 4, pic.row_y(row), 3, 1, light);
+    for (const int row : {0, 64, 128, 192}) {
+        const std::string label = std::to_string(row);
+        draw_text(image, table_x - 6 - text_width(label), pic.row_y(row), label, light);
+    }
+
+    for (int row = 0; row < 256; ++row)
+        for (int column = 0; column < 256; ++column)
+            image.fill(pic.column_x(column), pic.row_y(row), cell, cell,
+                       table[static_cast<std::size_t>(row) * table_side + static_cast<std::size_t>(column)]);
+
+    if (source != nullptr) {
+        for (const shaded_copy& copy : copies) {
+            const auto column = static_cast<std::size_t>(static_cast<int>(centre_column) + copy.offset);
+            int out_y = copy.y;
+            for (int sy = 0; sy < source->height; sy += copy.shrink, out_y += copy.zoom) {
+                int out_x = copy.x;
+                for (int sx = 0; sx < source->width; sx += copy.shrink, out_x += copy.zoom) {
+                    const std::size_t p = source->pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
+                                                         static_cast<std::size_t>(sx)];
+                    image.fill(out_x, out_y, copy.zoom, copy.zoom, table[p * table_side + column]);
+                }
+            }
+            const std::string label = signed_number(copy.offset);
+            draw_text(image, copy.x, out_y + 4, label, light);
+        }
+    }
+    return pic;
+}
+
+}  // namespace shadegen::view

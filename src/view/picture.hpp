@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "palette/palette.hpp"
+#include "shading/shade_table.hpp"
+
+namespace shadegen::view {
+
+// A picture whose pixels are palette indices.
+struct indexed_image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // row by row
+
+    indexed_image(int w, int h, std::uint8_t background);
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    void fill(int x, int y, int w, int h, std::uint8_t index);
+};
+
+// An 8-bit PCX image, to be drawn through the table.
+struct source_image {
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint8_t> pixels;  // width * height palette indices
+};
+
+// One copy of the source image, every pixel p drawn as table[256p + 128 + offset].
+struct shaded_copy {
+    int offset;
+    int x, y;    // top left in the picture
+    int shrink;  // every shrink-th source pixel, for images over 256 pixels
+    int zoom;    // each one drawn zoom x zoom, for small images
+};
+
+// The preview and where its parts are, so that a reader can find them again.
+struct picture {
+    indexed_image image;
+    int cell = 2;  // side of a table cell in pixels
+    int table_x = 0, table_y = 0;
+    std::vector<shaded_copy> copies;
+
+    // Left edge of a table column: a gap on each side sets off column 128.
+    int column_x(int column) const;
+    int row_y(int row) const { return table_y + row * cell; }
+};
+
+// Offsets at which the source image is drawn, darkest to lightest.
+inline constexpr int copy_offsets[] = {-12, -8, -4, 0, 4, 8, 12};
+
+// The table, every cell in the colour it names, with a ruler over the
+// columns (darker to the left, lighter to the right), a scale of rows, and
+// below it, when `source` is given, the image at each of copy_offsets.
+// Labels and rules use the palette's lightest colour on its darkest.
+picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table, const source_image* source);
+
+}  // namespace shadegen::view
