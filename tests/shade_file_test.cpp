@@ -50,7 +50,7 @@ TEST(ShadeFile, ReplacesWhateverStoodUnderTheName)
 
 TEST(ShadeFile, NewFileHasTheUsualPermissions)
 {
-    for (const mode_t mask : {022, 077, 002}) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
         scratch_dir dir;
         const working_dir inside(dir.path());
         const mode_t previous = ::umask(mask);

@@ -12,11 +12,11 @@ indexed_image::indexed_image(int w, int h, std::uint8_t background)
 {
 }
 
-void indexed_image::fill(int x, int y, int w, int h, std::uint8_t index)
+void indexed_image::fill(int x, int y, int w, int h, std::uint8_t colour)
 {
     for (int row = std::max(y, 0); row < std::min(y + h, height); ++row)
         for (int col = std::max(x, 0); col < std::min(x + w, width); ++col)
-            pixels[static_cast<std::size_t>(row) * width + col] = index;
+            pixels[index(col, row)] = colour;
 }
 
 namespace {
@@ -190,6 +190,12 @@ int picture::column_x(int column) const
     return table_x + column * cell + (column >= 128 ? gap : 0) + (column >= 129 ? gap : 0);
 }
 
+int picture::close_up_column_x(int column) const
+{
+    return close_up_x + (column - close_up_first) * close_up_cell_width + (column >= 128 ? gap : 0) +
+           (column >= 129 ? gap : 0);
+}
+
 picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table, const source_image* source)
 {
     const auto [dark, light] = darkest_and_lightest(raw_palette);
@@ -219,20 +225,35 @@ picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table,
         copies_bottom = y + h + 4 + text_height;
     }
 
-    const int width = std::max(table_x + table_width, copies_right) + margin;
+    constexpr int close_up_cell_width = 6;
+    const int close_up_x = table_x + table_width + 24;
+    const int close_up_width = (close_up_last - close_up_first + 1) * close_up_cell_width + 2 * gap;
+    const int width = std::max(close_up_x + close_up_width, copies_right) + margin;
     const int height = copies_bottom + margin;
-    picture pic{indexed_image(width, height, dark), cell, table_x, table_y, copies};
+    picture pic{indexed_image(width, height, dark), cell, table_x, table_y, close_up_x, close_up_cell_width, copies};
     indexed_image& image = pic.image;
 
-    // Labels and ruler over the columns: a tick every 16, column 128 marked.
+    // Labels and rulers over the columns: a tick every 16 in the table and
+    // every 4 in the close-up, column 128 marked and set off by two lines.
     draw_text(image, table_x, margin, "DARKER", light);
     draw_text(image, table_x + table_width - text_width("LIGHTER"), margin, "LIGHTER", light);
-    draw_text(image, pic.column_x(128) + cell / 2 - text_width("0") / 2, margin, "0", light);
+    const auto label_column = [&](int x, std::string_view label) {
+        draw_text(image, x + 1 - text_width(label) / 2, margin, label, light);
+    };
+    label_column(pic.column_x(128), "0");
+    label_column(pic.close_up_column_x(128) + close_up_cell_width / 2 - 1, "0");
+    const std::string first_label = signed_number(close_up_first - 128), last_label = signed_number(close_up_last - 128);
+    draw_text(image, close_up_x, margin, first_label, light);
+    draw_text(image, close_up_x + close_up_width - text_width(last_label), margin, last_label, light);
     for (int column = 0; column < 256; column += 16)
         image.fill(pic.column_x(column), ruler_y + 3, 1, 3, light);
+    for (int column = close_up_first; column <= close_up_last; column += 4)
+        image.fill(pic.close_up_column_x(column), ruler_y + 3, 1, 3, light);
     image.fill(pic.column_x(128), ruler_y, cell, 6, light);
-    image.fill(pic.column_x(128) - gap, table_y, 1, 256 * cell, light);
-    image.fill(pic.column_x(129) - 1, table_y, 1, 256 * cell, light);
+    image.fill(pic.close_up_column_x(128), ruler_y, close_up_cell_width, 6, light);
+    for (const int x : {pic.column_x(128) - gap, pic.column_x(129) - 1, pic.close_up_column_x(128) - gap,
+                        pic.close_up_column_x(129) - 1})
+        image.fill(x, table_y, 1, 256 * cell, light);
 
     // A scale of rows: each row is the colour of its index.
     for (int row = 0; row < 256; row += 16)
@@ -242,10 +263,15 @@ picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table,
         draw_text(image, table_x - 6 - text_width(label), pic.row_y(row), label, light);
     }
 
-    for (int row = 0; row < 256; ++row)
+    for (int row = 0; row < 256; ++row) {
+        const auto cell_of = [&](int column) {
+            return table[static_cast<std::size_t>(row) * table_side + static_cast<std::size_t>(column)];
+        };
         for (int column = 0; column < 256; ++column)
-            image.fill(pic.column_x(column), pic.row_y(row), cell, cell,
-                       table[static_cast<std::size_t>(row) * table_side + static_cast<std::size_t>(column)]);
+            image.fill(pic.column_x(column), pic.row_y(row), cell, cell, cell_of(column));
+        for (int column = close_up_first; column <= close_up_last; ++column)
+            image.fill(pic.close_up_column_x(column), pic.row_y(row), close_up_cell_width, cell, cell_of(column));
+    }
 
     if (source != nullptr) {
         for (const shaded_copy& copy : copies) {

@@ -16,8 +16,13 @@ struct indexed_image {
     std::vector<std::uint8_t> pixels;  // row by row
 
     indexed_image(int w, int h, std::uint8_t background);
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    void fill(int x, int y, int w, int h, std::uint8_t index);
+    std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
+    void fill(int x, int y, int w, int h, std::uint8_t colour);
+
+    std::size_t index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    }
 };
 
 // An 8-bit PCX image, to be drawn through the table.
@@ -35,15 +40,24 @@ struct shaded_copy {
     int zoom;    // each one drawn zoom x zoom, for small images
 };
 
+// The columns around the centre, where most ramps change, drawn again
+// wider beside the whole table.
+inline constexpr int close_up_first = 128 - 24;
+inline constexpr int close_up_last = 128 + 24;
+
 // The preview and where its parts are, so that a reader can find them again.
 struct picture {
     indexed_image image;
     int cell = 2;  // side of a table cell in pixels
     int table_x = 0, table_y = 0;
+    int close_up_x = 0;
+    int close_up_cell_width = 6;  // and `cell` high, so rows line up
     std::vector<shaded_copy> copies;
 
     // Left edge of a table column: a gap on each side sets off column 128.
     int column_x(int column) const;
+    // Left edge of a column from close_up_first to close_up_last in the close-up.
+    int close_up_column_x(int column) const;
     int row_y(int row) const { return table_y + row * cell; }
 };
 
@@ -51,8 +65,9 @@ struct picture {
 inline constexpr int copy_offsets[] = {-12, -8, -4, 0, 4, 8, 12};
 
 // The table, every cell in the colour it names, with a ruler over the
-// columns (darker to the left, lighter to the right), a scale of rows, and
-// below it, when `source` is given, the image at each of copy_offsets.
+// columns (darker to the left, lighter to the right) and a scale of rows;
+// beside it a close-up of the columns around the centre; below both, when
+// `source` is given, the image at each of copy_offsets.
 // Labels and rules use the palette's lightest colour on its darkest.
 picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table, const source_image* source);
 

@@ -27,7 +27,7 @@ inline void put_u16(std::vector<std::uint8_t>& out, std::size_t at, unsigned val
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-inline std::vector<std::uint8_t> pcx_header(const pcx_image& image, std::uint16_t bytes_per_line)
+inline std::vector<std::uint8_t> encode_pcx_header(const pcx_image& image, std::uint16_t bytes_per_line)
 {
     std::vector<std::uint8_t> header(128, 0);
     header[0] = 10;  // manufacturer
@@ -62,7 +62,7 @@ inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
     const std::uint16_t line = image.bytes_per_line != 0
                                    ? image.bytes_per_line
                                    : static_cast<std::uint16_t>((image.width + 1u) & ~1u);
-    std::vector<std::uint8_t> out = pcx_header(image, line);
+    std::vector<std::uint8_t> out = encode_pcx_header(image, line);
 
     // Scan lines of `line` bytes per plane; only 8-bit single-plane images
     // carry pixels, other kinds are all zero.

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "palette/pcx_image.hpp"
+#include "pcx_builder.hpp"
+
+namespace shadegen::testing {
+namespace {
+
+pcx_image image_of(std::uint16_t width, std::uint16_t height)
+{
+    pcx_image image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i)
+        image.pixels.push_back(static_cast<std::uint8_t>(i * 37 + (i / 3) % 2 * 200));
+    for (std::size_t i = 0; i < image.palette.size(); ++i)
+        image.palette[i] = static_cast<std::uint8_t>(255 - i % 256);
+    return image;
+}
+
+struct decoder_case {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> file;
+    status header;                      // from read_pcx_header
+    status decoded = status::ok;        // from decode_pcx_image, when the header passed
+    std::vector<std::uint8_t> pixels = {};  // expected, when decoding succeeds
+};
+
+void PrintTo(const decoder_case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<decoder_case> cases()
+{
+    const pcx_image odd = image_of(5, 3);
+    const pcx_image runs = [] {
+        pcx_image image = image_of(70, 2);  // a run of 63 and one of 7 per line
+        std::fill(image.pixels.begin(), image.pixels.end(), 0xC7);
+        return image;
+    }();
+    return {
+        {"OddWidthPaddedToEven", [=] { return encode_pcx(odd); }, status::ok, status::ok, odd.pixels},
+        {"WidePadding", [=] {
+             pcx_image image = odd;
+             image.bytes_per_line = 12;
+             return encode_pcx(image);
+         }, status::ok, status::ok, odd.pixels},
+        {"RunsCrossLineEnds", [=] {
+             pcx_image image = image_of(7, 5);
+             std::fill(image.pixels.begin() + 3, image.pixels.begin() + 30, 9);
+             image.runs_cross_lines = true;
+             return encode_pcx(image);
+         }, status::ok, status::ok, [] {
+             std::vector<std::uint8_t> p = image_of(7, 5).pixels;
+             std::fill(p.begin() + 3, p.begin() + 30, 9);
+             return p;
+         }()},
+        {"RunOf63", [=] { return encode_pcx(runs); }, status::ok, status::ok, runs.pixels},
+        {"ImageNotAtOrigin", [=] {
+             auto bytes = encode_pcx(odd);
+             put_u16(bytes, 4, 100);  // xmin, ymin: 100, 200; the size stays 5 x 3
+             put_u16(bytes, 6, 200);
+             put_u16(bytes, 8, 104);
+             put_u16(bytes, 10, 202);
+             return bytes;
+         }, status::ok, status::ok, odd.pixels},
+        {"DataCutShort", [=] {
+             auto bytes = encode_pcx(image_of(40, 30));
+             bytes.erase(bytes.begin() + 400, bytes.end() - 769);  // the image loses its tail, the palette stays
+             return bytes;
+         }, status::ok, status::pcx_truncated},
+        {"RunCutAfterItsCount", [=] {
+             pcx_image image = runs;
+             auto bytes = encode_pcx(image);
+             bytes.erase(bytes.end() - 770);  // the last run's value byte
+             return bytes;
+         }, status::ok, status::pcx_truncated},
+        {"HeaderClaimsHugeImage", [=] {
+             auto bytes = encode_pcx(odd);
+             put_u16(bytes, 8, 7999);  // 8000 x 2000 in a file of a few hundred bytes
+             put_u16(bytes, 10, 1999);
+             put_u16(bytes, 66, 8000);
+             return bytes;
+         }, status::pcx_truncated},
+        {"TooWide", [=] {
+             auto bytes = encode_pcx(odd);
+             put_u16(bytes, 8, 9000);
+             put_u16(bytes, 66, 9002);
+             return bytes;
+         }, status::pcx_too_large},
+        {"TooManyPixels", [=] {
+             auto bytes = encode_pcx(odd);
+             put_u16(bytes, 8, 8191);
+             put_u16(bytes, 10, 4096);
+             put_u16(bytes, 66, 8192);
+             return bytes;
+         }, status::pcx_too_large},
+        {"LineShorterThanWidth", [=] {
+             auto bytes = encode_pcx(odd);
+             put_u16(bytes, 66, 4);
+             return bytes;
+         }, status::bad_pcx_dimensions},
+        {"EndBeforeStart", [=] {
+             auto bytes = encode_pcx(odd);
+             put_u16(bytes, 4, 10);
+             return bytes;
+         }, status::bad_pcx_dimensions},
+        {"NoPlanes", [=] {
+             auto bytes = encode_pcx(odd);
+             bytes[65] = 0;
+             return bytes;
+         }, status::bad_pcx_dimensions},
+        {"ThreeBitsPerPixel", [=] {
+             auto bytes = encode_pcx(odd);
+             bytes[3] = 3;
+             return bytes;
+         }, status::bad_pcx_dimensions},
+        {"Uncompressed", [=] {
+             auto bytes = encode_pcx(odd);
+             bytes[2] = 0;
+             return bytes;
+         }, status::unsupported_pcx_encoding},
+        {"NotPcx", [] { return std::vector<std::uint8_t>(2000, 7); }, status::not_a_pcx},
+        {"ShorterThanHeader", [=] {
+             auto bytes = encode_pcx(odd);
+             bytes.resize(100);
+             return bytes;
+         }, status::not_a_pcx},
+        {"EightBitWithoutRoomForPalette", [=] {
+             auto bytes = encode_pcx(odd);
+             bytes.resize(600);
+             return bytes;
+         }, status::pcx_truncated},
+    };
+}
+
+class PcxDecoder : public ::testing::TestWithParam<decoder_case> {};
+
+TEST_P(PcxDecoder, ReadsOrRefuses)
+{
+    const decoder_case& c = GetParam();
+    const std::vector<std::uint8_t> file = c.file();
+    pcx_header header;
+    ASSERT_EQ(read_pcx_header(file, header), c.header);
+    if (c.header != status::ok)
+        return;
+    ASSERT_TRUE(header.indexed_8bit());
+    std::vector<std::uint8_t> pixels(header.pixel_count(), 0xEE);
+    ASSERT_EQ(decode_pcx_image(file, header, pixels), c.decoded);
+    if (c.decoded == status::ok) {
+        EXPECT_EQ(pixels, c.pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PcxDecoder, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PcxHeader, TellsOtherKindsApart)
+{
+    struct kind {
+        std::uint8_t bits, planes;
+    };
+    for (const kind k : {kind{1, 1}, kind{4, 1}, kind{1, 4}, kind{8, 3}}) {
+        pcx_image image = image_of(16, 4);
+        image.bits_per_pixel = k.bits;
+        image.planes = k.planes;
+        image.with_palette = false;
+        pcx_header header;
+        ASSERT_EQ(read_pcx_header(encode_pcx(image), header), status::ok);
+        EXPECT_FALSE(header.indexed_8bit()) << int{k.bits} << " bits, " << int{k.planes} << " planes";
+        EXPECT_EQ(header.width, 16u);
+        EXPECT_EQ(header.height, 4u);
+    }
+}
+
+}  // namespace
+}  // namespace shadegen::testing

@@ -1,0 +1,238 @@
+// The preview: its picture read back with libpng, and the shadeview program
+// as a user meets it.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include "fixtures.hpp"
+#include "pcx_builder.hpp"
+#include "shading/shade_file.hpp"
+#include "view/picture.hpp"
+#include "view/png_file.hpp"
+
+namespace shadegen::testing {
+namespace {
+
+// Every entry a different colour, so a pixel's colour names its index.
+palette_bytes distinct_palette()
+{
+    palette_bytes raw{};
+    for (std::size_t i = 0; i < colour_count; ++i) {
+        raw[3 * i] = static_cast<std::uint8_t>(i);
+        raw[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        raw[3 * i + 2] = static_cast<std::uint8_t>(i * 7);
+    }
+    return raw;
+}
+
+table_bytes patterned_table()
+{
+    table_bytes t{};
+    for (std::size_t r = 0; r < 256; ++r)
+        for (std::size_t c = 0; c < 256; ++c)
+            t[r * 256 + c] = static_cast<std::uint8_t>(r * 3 + c * 5 + r * c);
+    return t;
+}
+
+struct decoded_png {
+    int width = 0, height = 0;
+    bool indexed = false;
+    std::vector<std::uint8_t> rgb;
+
+    std::array<std::uint8_t, 3> at(int x, int y) const
+    {
+        const auto i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+decoded_png decode(const std::vector<std::uint8_t>& png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        throw std::runtime_error(image.message);
+    decoded_png out;
+    out.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr))
+        throw std::runtime_error(image.message);
+    return out;
+}
+
+std::array<std::uint8_t, 3> colour(const palette_bytes& raw, std::size_t index)
+{
+    return {raw[3 * index], raw[3 * index + 1], raw[3 * index + 2]};
+}
+
+TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
+{
+    const palette_bytes raw = distinct_palette();
+    const table_bytes table = patterned_table();
+    const std::vector<std::uint8_t> pixels = {0, 1, 2, 3, 250, 17, 99, 128, 200, 255, 42, 7, 64, 65, 66};
+    const view::source_image source{5, 3, pixels};
+
+    const view::picture pic = view::draw_picture(raw, table, &source);
+    const decoded_png png = decode(view::encode_png(pic.image, raw));
+    ASSERT_TRUE(png.indexed);
+    ASSERT_EQ(png.width, pic.image.width);
+    ASSERT_EQ(png.height, pic.image.height);
+
+    for (const auto& [row, column] : {std::pair{0, 0}, {0, 128}, {5, 127}, {5, 129}, {255, 255}, {100, 200}, {77, 1}}) {
+        const auto expected = colour(raw, table[static_cast<std::size_t>(row * 256 + column)]);
+        for (int dy = 0; dy < pic.cell; ++dy)
+            for (int dx = 0; dx < pic.cell; ++dx)
+                ASSERT_EQ(png.at(pic.column_x(column) + dx, pic.row_y(row) + dy), expected)
+                    << "row " << row << ", column " << column;
+    }
+
+    for (const int row : {0, 9, 200, 255})
+        for (const int column : {view::close_up_first, 127, 128, 129, view::close_up_last}) {
+            const auto expected = colour(raw, table[static_cast<std::size_t>(row * 256 + column)]);
+            for (int dx = 0; dx < pic.close_up_cell_width; ++dx)
+                ASSERT_EQ(png.at(pic.close_up_column_x(column) + dx, pic.row_y(row) + 1), expected)
+                    << "close-up row " << row << ", column " << column;
+        }
+
+    ASSERT_EQ(pic.copies.size(), std::size(view::copy_offsets));
+    for (const view::shaded_copy& copy : pic.copies) {
+        ASSERT_EQ(copy.shrink, 1);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const std::size_t p = pixels[static_cast<std::size_t>(y * 5 + x)];
+                const auto expected = colour(raw, table[p * 256 + static_cast<std::size_t>(128 + copy.offset)]);
+                ASSERT_EQ(png.at(copy.x + x * copy.zoom, copy.y + y * copy.zoom), expected)
+                    << "offset " << copy.offset << ", pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST(Picture, LargeImagesAreShrunkSmallOnesAreNot)
+{
+    const palette_bytes raw = distinct_palette();
+    const table_bytes table = patterned_table();
+    std::vector<std::uint8_t> pixels(600 * 300);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i % 251);
+    const view::source_image source{600, 300, pixels};
+    const view::picture pic = view::draw_picture(raw, table, &source);
+    const view::shaded_copy& copy = pic.copies.back();
+    EXPECT_EQ(copy.shrink, 3);
+    EXPECT_EQ(copy.zoom, 1);
+    // Picture pixel (10, 20) of a copy shows source pixel (30, 60).
+    const std::size_t p = pixels[60 * 600 + 30];
+    EXPECT_EQ(pic.image.at(copy.x + 10, copy.y + 20), table[p * 256 + static_cast<std::size_t>(128 + copy.offset)]);
+    EXPECT_LE(copy.x + 200, pic.image.width);
+
+    const view::picture table_only = view::draw_picture(raw, table, nullptr);
+    EXPECT_TRUE(table_only.copies.empty());
+    EXPECT_LT(table_only.image.height, pic.image.height);
+}
+
+// The program itself.
+struct view_case {
+    const char* name;
+    std::vector<std::string> args;  // after the program name
+    void (*setup)(const scratch_dir&);
+    int expected_status;
+    std::string expected_err;       // whole
+    std::string expected_out_part;  // contained in standard output
+    bool writes_picture;
+};
+
+void PrintTo(const view_case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::uint8_t> eight_bit_pcx()
+{
+    pcx_image image;
+    image.width = 6;
+    image.height = 4;
+    for (int i = 0; i < 24; ++i)
+        image.pixels.push_back(static_cast<std::uint8_t>(i * 9));
+    image.palette = distinct_palette();
+    return encode_pcx(image);
+}
+
+void write_table(const scratch_dir& d) { write_bytes(d / "shades.dat", std::vector<std::uint8_t>(table_size, 3)); }
+void good_files(const scratch_dir& d)
+{
+    write_table(d);
+    write_bytes(d / "image.pcx", eight_bit_pcx());
+}
+
+std::vector<view_case> view_cases()
+{
+    return {
+        {"DrawsImageAndTable", {"image.pcx"}, good_files, 0, "", "wrote shades.png", true},
+        {"NamedTableFile", {"image.pcx", "other.dat"}, [](const scratch_dir& d) {
+             write_bytes(d / "image.pcx", eight_bit_pcx());
+             write_bytes(d / "other.dat", std::vector<std::uint8_t>(table_size, 1));
+         }, 0, "", "palette of image.pcx", true},
+        {"FourBitImageShowsTableAlone", {"four.pcx"}, [](const scratch_dir& d) {
+             write_table(d);
+             pcx_image image;
+             image.width = 8;
+             image.height = 8;
+             image.bits_per_pixel = 4;
+             auto bytes = encode_pcx(image);
+             bytes.resize(bytes.size() + 768, 0x40);  // something to read as a palette
+             write_bytes(d / "four.pcx", bytes);
+         }, 0, "", "the picture shows the table alone", true},
+        {"NoTable", {"image.pcx"}, [](const scratch_dir& d) { write_bytes(d / "image.pcx", eight_bit_pcx()); }, 1,
+         "shadeview: shades.dat: cannot read the table file.\n", "", false},
+        {"ShortTable", {"image.pcx"}, [](const scratch_dir& d) {
+             write_bytes(d / "image.pcx", eight_bit_pcx());
+             write_bytes(d / "shades.dat", std::vector<std::uint8_t>(1000, 0));
+         }, 1, "shadeview: shades.dat: the table file is not 65,536 bytes.\n", "", false},
+        {"LongTable", {"image.pcx", "long.dat"}, [](const scratch_dir& d) {
+             write_bytes(d / "image.pcx", eight_bit_pcx());
+             write_bytes(d / "long.dat", std::vector<std::uint8_t>(table_size + 1, 0));
+         }, 1, "shadeview: long.dat: the table file is not 65,536 bytes.\n", "", false},
+        {"NoPalette", {"short.pcx"}, [](const scratch_dir& d) {
+             write_table(d);
+             write_bytes(d / "short.pcx", std::vector<std::uint8_t>(500, 10));
+         }, 1, "shadeview: short.pcx: cannot read palette.\n", "", false},
+        {"MissingImage", {"missing.pcx"}, write_table, 1, "shadeview: missing.pcx: file not found.\n", "", false},
+        {"TruncatedImage", {"cut.pcx"}, [](const scratch_dir& d) {
+             write_table(d);
+             auto bytes = eight_bit_pcx();
+             bytes.erase(bytes.begin() + 130, bytes.end() - 769);
+             write_bytes(d / "cut.pcx", bytes);
+         }, 1, "shadeview: cut.pcx: PCX image data ends early.\n", "", false},
+        {"NoArguments", {}, good_files, 1, "usage: shadeview pcxfile [tablefile]\n", "", false},
+    };
+}
+
+class Shadeview : public ::testing::TestWithParam<view_case> {};
+
+TEST_P(Shadeview, PrintsAndWrites)
+{
+    const view_case& c = GetParam();
+    scratch_dir dir;
+    c.setup(dir);
+    const std::vector<std::uint8_t> earlier = {'o', 'l', 'd'};
+    write_bytes(dir / "shades.png", earlier);
+    std::vector<std::string> argv = {"shadeview"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    run_options options;
+    options.cwd = dir.path();
+    const run_result r = run_program(SHADEVIEW_BINARY, argv, options);
+
+    EXPECT_EQ(r.status, c.expected_status) << r.err;
+    EXPECT_EQ(r.err, c.expected_err);
+    EXPECT_NE(r.out.find(c.expected_out_part), std::string::npos) << r.out;
+    if (c.writes_picture) {
+        EXPECT_TRUE(decode(read_bytes(dir / "shades.png")).indexed);
+    } else {
+        EXPECT_EQ(read_bytes(dir / "shades.png"), earlier);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Shadeview, ::testing::ValuesIn(view_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace shadegen::testing
