@@ -198,7 +198,8 @@ int picture::close_up_column_x(int column) const
 
 picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table, const source_image* source)
 {
-    const auto [dark, light] = darkest_and_lightest(raw_palette);
+    const auto extremes = darkest_and_lightest(raw_palette);
+    const std::uint8_t dark = extremes.first, light = extremes.second;
     constexpr int cell = 2;
     const int table_x = margin + text_width("192") + 6;
     const int ruler_y = margin + text_height + 4;
