@@ -234,5 +234,21 @@ TEST_P(Shadeview, PrintsAndWrites)
 INSTANTIATE_TEST_SUITE_P(Cases, Shadeview, ::testing::ValuesIn(view_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The picture in the README is what the two programs make of the sample now.
+TEST(SampleImage, PictureIsWhatShadeviewDraws)
+{
+    scratch_dir dir;
+    run_options options;
+    options.cwd = dir.path();
+    const std::string sample = std::string(EXAMPLES_DIR) + "/sample.pcx";
+    ASSERT_EQ(run_program(SHADEGEN_BINARY, {"shadegen", sample}, options).status, 0);
+    ASSERT_EQ(run_program(SHADEVIEW_BINARY, {"shadeview", sample}, options).status, 0);
+    const decoded_png made = decode(read_bytes(dir / "shades.png"));
+    const decoded_png committed = decode(read_bytes(std::string(EXAMPLES_DIR) + "/shades.png"));
+    EXPECT_EQ(made.width, committed.width);
+    EXPECT_EQ(made.height, committed.height);
+    EXPECT_TRUE(made.rgb == committed.rgb) << "examples/shades.png is out of date: make it again";
+}
+
 }  // namespace
 }  // namespace shadegen::testing
