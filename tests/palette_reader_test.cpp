@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -80,6 +83,32 @@ TEST(PaletteReader, ReportsFilesItCannotUse)
             write_bytes(dir / c.name, std::vector<std::uint8_t>(c.size, 0x55));
         palette_bytes palette{};
         EXPECT_EQ(load_palette((dir / c.name).c_str(), palette), c.expected) << c.name;
+    }
+}
+
+TEST(PaletteReader, KeepsTheLastBytesOfAPipeWhateverItsChunks)
+{
+    std::vector<std::uint8_t> stream(3001);
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{700}, std::size_t{769},
+                                    std::size_t{5000}}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&stream, chunk, fd = ends[1]] {
+            for (std::size_t at = 0; at < stream.size(); at += chunk) {
+                const std::size_t n = std::min(chunk, stream.size() - at);
+                if (::write(fd, stream.data() + at, n) != static_cast<ssize_t>(n))
+                    break;
+            }
+            ::close(fd);
+        });
+        palette_bytes raw{};
+        const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
+        EXPECT_EQ(read_trailing_palette(path.c_str(), raw), status::ok) << "chunks of " << chunk;
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_TRUE(std::equal(raw.begin(), raw.end(), stream.end() - palette_size)) << "chunks of " << chunk;
     }
 }
 
