@@ -14,14 +14,10 @@ using shadegen::testing::pcx_image;
 
 pcx_image image(std::uint16_t width, std::uint16_t height)
 {
-    pcx_image i;
-    i.width = width;
-    i.height = height;
-    for (int p = 0; p < width * height; ++p)
-        i.pixels.push_back(static_cast<std::uint8_t>(p % 7 == 0 ? 0xC5 : p / 3));
-    for (std::size_t c = 0; c < i.palette.size(); ++c)
-        i.palette[c] = static_cast<std::uint8_t>(c * 5);
-    return i;
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t c = 0; c < palette.size(); ++c)
+        palette[c] = static_cast<std::uint8_t>(c * 5);
+    return shadegen::testing::patterned_image(width, height, palette);
 }
 
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes)

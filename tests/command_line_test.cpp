@@ -20,16 +20,7 @@ const std::string banner = "pcx 8bit colour shading-table generator.\nby delvo/t
 const std::vector<std::uint8_t> earlier_table = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
 const palette_bytes colours = random_palette(2024);
 
-std::vector<std::uint8_t> good_pcx()
-{
-    pcx_image image;
-    image.width = 7;
-    image.height = 5;
-    for (int i = 0; i < 35; ++i)
-        image.pixels.push_back(static_cast<std::uint8_t>(i * 5));
-    image.palette = to_file_palette(colours);
-    return encode_pcx(image);
-}
+std::vector<std::uint8_t> good_pcx() { return encode_pcx(patterned_image(7, 5, to_file_palette(colours))); }
 
 std::vector<std::uint8_t> expected_table()
 {

@@ -10,14 +10,10 @@ namespace {
 
 pcx_image image_of(std::uint16_t width, std::uint16_t height)
 {
-    pcx_image image;
-    image.width = width;
-    image.height = height;
-    for (int i = 0; i < width * height; ++i)
-        image.pixels.push_back(static_cast<std::uint8_t>(i * 37 + (i / 3) % 2 * 200));
-    for (std::size_t i = 0; i < image.palette.size(); ++i)
-        image.palette[i] = static_cast<std::uint8_t>(255 - i % 256);
-    return image;
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<std::uint8_t>(255 - i % 256);
+    return patterned_image(width, height, palette);
 }
 
 struct decoder_case {

@@ -145,16 +145,7 @@ struct view_case {
 
 void PrintTo(const view_case& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::uint8_t> eight_bit_pcx()
-{
-    pcx_image image;
-    image.width = 6;
-    image.height = 4;
-    for (int i = 0; i < 24; ++i)
-        image.pixels.push_back(static_cast<std::uint8_t>(i * 9));
-    image.palette = distinct_palette();
-    return encode_pcx(image);
-}
+std::vector<std::uint8_t> eight_bit_pcx() { return encode_pcx(patterned_image(6, 4, distinct_palette())); }
 
 void write_table(const scratch_dir& d) { write_bytes(d / "shades.dat", std::vector<std::uint8_t>(table_size, 3)); }
 void good_files(const scratch_dir& d)

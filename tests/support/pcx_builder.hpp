@@ -21,6 +21,21 @@ struct pcx_image {
     bool with_palette = true;                   // append the marker byte 12 and the palette
 };
 
+// A width x height 8-bit image whose pixels run through many byte values,
+// those with both top bits set (which the encoder must write as runs of one)
+// among them, stored with `palette`.
+inline pcx_image patterned_image(std::uint16_t width, std::uint16_t height,
+                                 const std::array<std::uint8_t, 768>& palette = {})
+{
+    pcx_image image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i)
+        image.pixels.push_back(static_cast<std::uint8_t>(i * 37 + (i / 3) % 2 * 200));
+    image.palette = palette;
+    return image;
+}
+
 inline void put_u16(std::vector<std::uint8_t>& out, std::size_t at, unsigned value)
 {
     out[at] = static_cast<std::uint8_t>(value & 0xFF);
