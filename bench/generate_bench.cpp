@@ -11,27 +11,39 @@
 #include <string>
 #include <vector>
 
+#include <array>
+
 #include "shading/reference.hpp"
 #include "shading/shade_table.hpp"
 
 namespace {
 
-using shadegen::palette_bytes;
+using shadegen::working_palette;
+using values = std::array<std::uint8_t, shadegen::palette_size>;
 
-palette_bytes random_palette()
+working_palette six_bit(const values& v)
+{
+    working_palette p;
+    shadegen::working_palette::from_six_bit(v, p);
+    return p;
+}
+
+values random_values()
 {
     std::mt19937 rng(1);
     std::uniform_int_distribution<int> component(0, 63);
-    palette_bytes p{};
+    values p{};
     for (auto& v : p)
         v = static_cast<std::uint8_t>(component(rng));
     return p;
 }
 
+working_palette random_palette() { return six_bit(random_values()); }
+
 // 16 families of 16 shades, each from near black through its hue to near white.
-palette_bytes ramp_palette()
+working_palette ramp_palette()
 {
-    palette_bytes p{};
+    values p{};
     for (int f = 0; f < 16; ++f)
         for (int s = 0; s < 16; ++s)
             for (int j = 0; j < 3; ++j) {
@@ -39,40 +51,40 @@ palette_bytes ramp_palette()
                 const int v = s < 10 ? 2 + (hue - 2) * s / 10 : hue + (63 - hue) * (s - 9) / 7;
                 p[static_cast<std::size_t>(3 * (16 * f + s) + j)] = static_cast<std::uint8_t>(v);
             }
-    return p;
+    return six_bit(p);
 }
 
 // Eight colours, each repeated 32 times.
-palette_bytes few_colours_palette()
+working_palette few_colours_palette()
 {
-    const palette_bytes random = random_palette();
-    palette_bytes p{};
+    const values random = random_values();
+    values p{};
     for (std::size_t i = 0; i < p.size(); ++i)
         p[i] = random[(i / 3 % 8) * 3 + i % 3];
-    return p;
+    return six_bit(p);
 }
 
-const std::vector<std::pair<std::string, palette_bytes>>& palettes()
+const std::vector<std::pair<std::string, working_palette>>& palettes()
 {
-    static const std::vector<std::pair<std::string, palette_bytes>> all = {
+    static const std::vector<std::pair<std::string, working_palette>> all = {
         {"random", random_palette()}, {"ramps", ramp_palette()}, {"few_colours", few_colours_palette()}};
     return all;
 }
 
-void run_reference(benchmark::State& state, const palette_bytes& palette)
+void run_reference(benchmark::State& state, const working_palette& palette)
 {
     const auto tables = std::make_unique<shadegen::reference::tables>();
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): how the library counts
         shadegen::reference::generate(palette, *tables);
         benchmark::DoNotOptimize(tables->shade_table.data());
         benchmark::ClobberMemory();
     }
 }
 
-void run_fast(benchmark::State& state, const palette_bytes& palette, shadegen::kernel k)
+void run_fast(benchmark::State& state, const working_palette& palette, const shadegen::kernel& k)
 {
     const auto table = std::make_unique<shadegen::table_bytes>();
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): how the library counts
         shadegen::generate_shade_table(palette, *table, k);
         benchmark::DoNotOptimize(table->data());
         benchmark::ClobberMemory();
@@ -90,19 +102,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void print_ratios(const std::vector<shadegen::kernel>& kernels) const
+    void print_ratios(const std::vector<const shadegen::kernel*>& kernels) const
     {
         std::printf("\nreference / fast, from this run:\n%-12s", "palette");
-        for (const auto k : kernels)
-            std::printf(" %10s", shadegen::kernel_name(k));
+        for (const auto* const k : kernels)
+            std::printf(" %10s", k->name);
         std::printf("\n");
         for (const auto& [name, palette] : palettes()) {
             const auto reference = seconds_.find("reference/" + name);
             if (reference == seconds_.end())
                 continue;
             std::printf("%-12s", name.c_str());
-            for (const auto k : kernels) {
-                const auto fast = seconds_.find(std::string("fast/") + kernel_name(k) + "/" + name);
+            for (const auto* const k : kernels) {
+                const auto fast = seconds_.find(std::string("fast/") + k->name + "/" + name);
                 if (fast == seconds_.end())
                     std::printf(" %10s", "-");
                 else
@@ -120,18 +132,16 @@ private:
 
 int main(int argc, char** argv)
 {
-    std::vector<shadegen::kernel> kernels;
-    for (const auto k : {shadegen::kernel::scalar, shadegen::kernel::sse41, shadegen::kernel::avx2,
-                         shadegen::kernel::avx512})
-        if (shadegen::kernel_supported(k))
-            kernels.push_back(k);
+    std::vector<const shadegen::kernel*> kernels;
+    for (const shadegen::kernel& k : shadegen::all_kernels())
+        if (k.supported())
+            kernels.push_back(&k);
 
     for (const auto& [name, palette] : palettes()) {
         benchmark::RegisterBenchmark(("reference/" + name).c_str(), run_reference, palette)
             ->Unit(benchmark::kMicrosecond);
-        for (const auto k : kernels)
-            benchmark::RegisterBenchmark((std::string("fast/") + kernel_name(k) + "/" + name).c_str(), run_fast,
-                                         palette, k)
+        for (const auto* const k : kernels)
+            benchmark::RegisterBenchmark((std::string("fast/") + k->name + "/" + name).c_str(), run_fast, palette, *k)
                 ->Unit(benchmark::kMicrosecond);
     }
 

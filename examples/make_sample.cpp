@@ -55,7 +55,10 @@ struct sphere {
     int family;
 };
 
-std::uint8_t shade(int family, double light) { return static_cast<std::uint8_t>(16 * family + std::clamp(static_cast<int>(std::lround(light * 15.0)), 0, 15)); }
+std::uint8_t shade(int family, double light)
+{
+    return static_cast<std::uint8_t>(16 * family + std::clamp(static_cast<int>(std::lround(light * 15.0)), 0, 15));
+}
 
 }  // namespace
 

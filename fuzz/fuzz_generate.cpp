@@ -1,8 +1,9 @@
-// Differential fuzzer: the fast generator against the plain reference, for
-// every kernel this processor runs. Input bytes, padded with zeros or cut to
-// 768, are a palette twice over: as file bytes scaled to 6 bits, the way the
-// tool reads them, and as they are, which sends components above 63 down the
-// scalar path. The first byte that differs stops the run.
+// Differential fuzzer: the library's tables against the plain reference.
+// Input bytes, padded with zeros or cut to 768, are a palette as a file
+// stores it; the library is asked for its table and step maps with bits = 8,
+// and with bits = 6 for the same bytes masked to 6 bits, and every kernel
+// this processor runs is held against the reference too. The first byte
+// that differs stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "palette/palette.hpp"
+#include "shadegen.h"
 #include "shading/reference.hpp"
 #include "shading/shade_table.hpp"
 
@@ -19,26 +21,29 @@ shadegen::reference::tables expected;
 shadegen::table_bytes table;
 shadegen::step_map lighter, darker;
 
-void check(bool same, const char* what, shadegen::kernel k)
+void check(bool same, const char* what, const char* how)
 {
     if (!same) {
-        std::fprintf(stderr, "%s differs from the reference with the %s kernel\n", what, shadegen::kernel_name(k));
+        std::fprintf(stderr, "%s differs from the reference (%s)\n", what, how);
         std::abort();
     }
 }
 
-void compare(const shadegen::palette_bytes& palette)
+void compare(const std::uint8_t* palette, int bits, const shadegen::working_palette& working)
 {
-    shadegen::reference::generate(palette, expected);
-    for (const auto k : {shadegen::kernel::scalar, shadegen::kernel::sse41, shadegen::kernel::avx2,
-                         shadegen::kernel::avx512}) {
-        if (!shadegen::kernel_supported(k))
+    shadegen::reference::generate(working, expected);
+    check(shadegen_table(palette, bits, table.data()) == SHADEGEN_OK, "status", "shadegen_table");
+    check(table == expected.shade_table, "table", bits == 8 ? "shadegen_table, 8 bits" : "shadegen_table, 6 bits");
+    check(shadegen_step_maps(palette, bits, lighter.data(), darker.data()) == SHADEGEN_OK, "status",
+          "shadegen_step_maps");
+    check(lighter == expected.lighter_step && darker == expected.darker_step, "step maps", "shadegen_step_maps");
+    for (const shadegen::kernel& k : shadegen::all_kernels()) {
+        if (!k.supported())
             continue;
-        shadegen::build_step_maps(palette, lighter, darker, k);
-        check(lighter == expected.lighter_step, "lighter step map", k);
-        check(darker == expected.darker_step, "darker step map", k);
-        shadegen::generate_shade_table(palette, table, k);
-        check(table == expected.shade_table, "table", k);
+        shadegen::build_step_maps(working, lighter, darker, k);
+        check(lighter == expected.lighter_step && darker == expected.darker_step, "step maps", k.name);
+        shadegen::generate_shade_table(working, table, k);
+        check(table == expected.shade_table, "table", k.name);
     }
 }
 
@@ -46,11 +51,22 @@ void compare(const shadegen::palette_bytes& palette)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    shadegen::palette_bytes raw{};
-    std::memcpy(raw.data(), data, size < raw.size() ? size : raw.size());
-    shadegen::palette_bytes scaled;
-    shadegen::scale_palette(raw, scaled);
-    compare(scaled);
-    compare(raw);
+    shadegen::file_palette raw;
+    std::memcpy(raw.bytes.data(), data, size < raw.bytes.size() ? size : raw.bytes.size());
+    compare(raw.bytes.data(), 8, shadegen::working_palette::from_file(raw));
+
+    std::uint8_t six[shadegen::palette_size];
+    bool over_63 = false;
+    for (std::size_t i = 0; i < shadegen::palette_size; ++i) {
+        six[i] = raw.bytes[i] & 63;
+        over_63 = over_63 || raw.bytes[i] > 63;
+    }
+    shadegen::working_palette working;
+    check(shadegen::working_palette::from_six_bit(std::span<const std::uint8_t, 768>(six, 768), working), "6 bits",
+          "from_six_bit");
+    compare(six, 6, working);
+    if (over_63)
+        check(shadegen_table(raw.bytes.data(), 6, table.data()) == SHADEGEN_ERR_RANGE, "status",
+              "a 6-bit palette over 63");
     return 0;
 }

@@ -1,20 +1,18 @@
 // shadegen: reads the palette at the end of a 256-colour PCX file and writes
 // the shading table "shades.dat" for it. Prints a banner and one outcome line
 // on standard output; exits 0 on success and 1 on any failure.
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 
-#include <unistd.h>
-
-#include "palette/palette.hpp"
-#include "shading/shade_file.hpp"
-#include "shading/shade_table.hpp"
-#include "status.hpp"
+#include "files/files.hpp"
+#include "files/shade_file.hpp"
+#include "shadegen.h"
 
 namespace {
 
-shadegen::palette_bytes palette;
+using shadegen::files::file_status;
+
+std::uint8_t palette[768];
 shadegen::table_bytes shade_table;
 
 // Standard output, gathered and written in one piece as the run ends, as a
@@ -41,15 +39,7 @@ public:
     // A failed write is not reported: the exit status tells of the table.
     void flush()
     {
-        std::size_t done = 0;
-        while (done < used_) {
-            const ssize_t n = ::write(STDOUT_FILENO, buffer_ + done, used_ - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
+        shadegen::files::write_standard_output({buffer_, used_});
         used_ = 0;
     }
 
@@ -79,14 +69,11 @@ void put_usage(const char* invocation)
     out.put(" pcxfile\n");
 }
 
-int finish(shadegen::status s)
+int fail(const char* line)
 {
-    if (s != shadegen::status::ok) {
-        out.put(shadegen::message(s));
-        out.put("\n");
-    }
+    out.put(line);
     out.flush();
-    return s == shadegen::status::ok ? 0 : 1;
+    return 1;
 }
 
 }  // namespace
@@ -104,10 +91,16 @@ int main(int argc, char** argv)
         out.flush();
         return 1;
     }
-    if (const auto s = shadegen::load_palette(argv[1], palette); s != shadegen::status::ok)
-        return finish(s);
+    switch (shadegen::files::read_tail(argv[1], palette)) {
+    case file_status::ok: break;
+    case file_status::not_found: return fail("file not found.\n");
+    default: return fail("cannot read palette.\n");
+    }
     out.put("calculating...\n");
 
-    shadegen::generate_shade_table(palette, shade_table);
-    return finish(shadegen::write_shade_file(shade_table));
+    shadegen_table(palette, 8, shade_table.data());
+    if (!shadegen::files::write_shade_file(shade_table))
+        return fail("cannot write shades.dat.\n");
+    out.flush();
+    return 0;
 }

@@ -8,32 +8,51 @@
 // image, the image drawn through the table at a few offsets. Prints the
 // palette report on standard output; problems go to standard error. Exits 0
 // when shades.png was written, 1 otherwise.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "palette/palette.hpp"
-#include "palette/pcx_image.hpp"
-#include "shading/report.hpp"
-#include "shading/shade_file.hpp"
-#include "shading/shade_table.hpp"
-#include "view/input.hpp"
+#include "files/files.hpp"
+#include "files/shade_file.hpp"
+#include "shadegen.h"
 #include "view/picture.hpp"
 #include "view/png_file.hpp"
 
 namespace {
+
+using shadegen::files::file_status;
 
 constexpr std::size_t max_pcx_file = 256u << 20;
 constexpr const char* picture_name = "shades.png";
 
 const char* const usage = "usage: shadeview pcxfile [tablefile]\n";
 
-int fail(const char* what, shadegen::status s)
+int fail(const char* what, const char* line)
 {
-    std::fprintf(stderr, "shadeview: %s: %s\n", what, shadegen::message(s));
+    std::fprintf(stderr, "shadeview: %s: %s\n", what, line);
     return 1;
+}
+
+const char* pcx_line(shadegen_status s)
+{
+    switch (s) {
+    case SHADEGEN_ERR_NO_PALETTE: return "cannot read palette.";
+    case SHADEGEN_ERR_NOT_PCX: return "not a PCX file.";
+    case SHADEGEN_ERR_PCX_ENCODING: return "unsupported PCX encoding (only run-length encoding is known).";
+    case SHADEGEN_ERR_PCX_DIMENSIONS: return "PCX header gives impossible dimensions or line length.";
+    case SHADEGEN_ERR_PCX_TOO_LARGE: return "PCX image larger than 8192 x 8192 or 16,777,216 pixels.";
+    case SHADEGEN_ERR_PCX_TRUNCATED: return "PCX image data ends early.";
+    default: return shadegen_status_message(s);
+    }
+}
+
+const char* pcx_file_line(file_status s)
+{
+    switch (s) {
+    case file_status::not_found: return "file not found.";
+    case file_status::too_large: return "file larger than 256 MiB.";
+    default: return "cannot read palette.";
+    }
 }
 
 void print_ramps(const char* what, int lighter, int darker, const char* note = "")
@@ -41,7 +60,7 @@ void print_ramps(const char* what, int lighter, int darker, const char* note = "
     std::printf("  %-22s %7d %7d%s\n", what, lighter, darker, note);
 }
 
-void print_report(const char* pcx_path, const shadegen::palette_report& r)
+void print_report(const char* pcx_path, const shadegen_palette_report& r)
 {
     std::printf("palette of %s\n", pcx_path);
     std::printf("  %-22s %7s %7s\n", "", "lighter", "darker");
@@ -52,10 +71,10 @@ void print_report(const char* pcx_path, const shadegen::palette_report& r)
     std::printf("  %-22s %7d\n", "duplicate colours", r.duplicates);
     std::printf("  %-22s %7d   neither a lighter nor a darker neighbour\n", "isolated colours", r.isolated_count);
     int shown = 0;
-    for (std::size_t c = 0; c < shadegen::colour_count; ++c) {
-        if (!r.isolated[c])
+    for (int c = 0; c < SHADEGEN_COLOURS; ++c) {
+        if (r.isolated[c] == 0)
             continue;
-        std::printf("%s%4zu", shown % 16 == 0 ? (shown == 0 ? "   " : "\n   ") : "", c);
+        std::printf("%s%4d", shown % 16 == 0 ? (shown == 0 ? "   " : "\n   ") : "", c);
         ++shown;
     }
     if (shown > 0)
@@ -63,14 +82,13 @@ void print_report(const char* pcx_path, const shadegen::palette_report& r)
 }
 
 // Why a PCX file's image is left out of the picture, or nullptr to draw it.
-const char* why_not_drawn(shadegen::status header_status, const shadegen::pcx_header& header)
+const char* why_not_drawn(shadegen_status header_status, const shadegen_pcx_info& info)
 {
     switch (header_status) {
-    case shadegen::status::ok:
-        return header.indexed_8bit() ? nullptr : "it is not an 8-bit single-plane image";
-    case shadegen::status::not_a_pcx: return "the file does not start with a PCX header";
-    case shadegen::status::unsupported_pcx_encoding: return "its encoding is not run-length encoding";
-    case shadegen::status::pcx_too_large: return "it is larger than 8192 x 8192 or 16,777,216 pixels";
+    case SHADEGEN_OK: return info.indexed_8bit ? nullptr : "it is not an 8-bit single-plane image";
+    case SHADEGEN_ERR_NOT_PCX: return "the file does not start with a PCX header";
+    case SHADEGEN_ERR_PCX_ENCODING: return "its encoding is not run-length encoding";
+    case SHADEGEN_ERR_PCX_TOO_LARGE: return "it is larger than 8192 x 8192 or 16,777,216 pixels";
     default: return nullptr;
     }
 }
@@ -91,49 +109,42 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* pcx_path = argv[1];
-    const char* table_path = argc == 3 ? argv[2] : shadegen::shade_file_name;
+    const char* table_path = argc == 3 ? argv[2] : shadegen::files::shade_file_name;
 
     std::vector<std::uint8_t> pcx;
-    if (const auto s = shadegen::view::read_whole_file(pcx_path, max_pcx_file, pcx); s != shadegen::status::ok)
-        return fail(pcx_path, s);
-    if (pcx.size() < shadegen::palette_size)
-        return fail(pcx_path, shadegen::status::cannot_read_palette);
-    shadegen::palette_bytes raw, palette;
-    std::copy(pcx.end() - shadegen::palette_size, pcx.end(), raw.begin());
-    shadegen::scale_palette(raw, palette);
+    if (const auto s = shadegen::files::read_whole(pcx_path, max_pcx_file, pcx); s != file_status::ok)
+        return fail(pcx_path, pcx_file_line(s));
+    shadegen::file_palette raw;
+    if (const auto s = shadegen_pcx_palette(pcx.data(), pcx.size(), raw.bytes.data()); s != SHADEGEN_OK)
+        return fail(pcx_path, pcx_line(s));
 
-    std::vector<std::uint8_t> table_file;
-    const auto table_status = shadegen::view::read_whole_file(table_path, shadegen::table_size, table_file);
-    if (table_status == shadegen::status::input_too_large ||
-        (table_status == shadegen::status::ok && table_file.size() != shadegen::table_size))
-        return fail(table_path, shadegen::status::table_wrong_size);
-    if (table_status != shadegen::status::ok)
-        return fail(table_path, shadegen::status::cannot_read_table);
     shadegen::table_bytes table;
-    std::copy(table_file.begin(), table_file.end(), table.begin());
+    if (const auto s = shadegen::files::read_shade_file(table_path, table); s != file_status::ok)
+        return fail(table_path, s == file_status::wrong_size ? "the table file is not 65,536 bytes."
+                                                             : "cannot read the table file.");
 
-    shadegen::pcx_header header;
-    const auto header_status = shadegen::read_pcx_header(pcx, header);
+    shadegen_pcx_info header{};
+    const auto header_status = shadegen_pcx_header(pcx.data(), pcx.size(), &header);
     const char* not_drawn = why_not_drawn(header_status, header);
-    if (header_status != shadegen::status::ok && not_drawn == nullptr)
-        return fail(pcx_path, header_status);
+    if (header_status != SHADEGEN_OK && not_drawn == nullptr)
+        return fail(pcx_path, pcx_line(header_status));
     std::vector<std::uint8_t> pixels;
     shadegen::view::source_image source;
     if (not_drawn == nullptr) {
-        pixels.resize(header.pixel_count());
-        if (const auto s = shadegen::decode_pcx_image(pcx, header, pixels); s != shadegen::status::ok)
-            return fail(pcx_path, s);
+        pixels.resize(std::size_t{header.width} * header.height);
+        if (const auto s = shadegen_pcx_decode(pcx.data(), pcx.size(), pixels.data(), pixels.size()); s != SHADEGEN_OK)
+            return fail(pcx_path, pcx_line(s));
         source = {static_cast<int>(header.width), static_cast<int>(header.height), pixels};
     }
 
-    shadegen::step_map lighter, darker;
-    shadegen::build_step_maps(palette, lighter, darker);
-    print_report(pcx_path, shadegen::make_report(palette, lighter, darker));
+    shadegen_palette_report report;
+    shadegen_report(raw.bytes.data(), 8, &report);
+    print_report(pcx_path, report);
 
     const auto picture = shadegen::view::draw_picture(raw, table, not_drawn == nullptr ? &source : nullptr);
     const auto png = shadegen::view::encode_png(picture.image, raw);
-    if (png.empty() || !shadegen::replace_file(picture_name, png))
-        return fail(picture_name, shadegen::status::cannot_write_picture);
+    if (png.empty() || !shadegen::files::replace_file(picture_name, png))
+        return fail(picture_name, "cannot write shades.png.");
     if (not_drawn != nullptr)
         std::printf("the picture shows the table alone: %s's image is not drawn, as %s\n", pcx_path, not_drawn);
     std::printf("wrote %s, %d x %d\n", picture_name, picture.image.width, picture.image.height);

@@ -18,9 +18,9 @@ namespace {
 
 const std::string banner = "pcx 8bit colour shading-table generator.\nby delvo/tusim\n";
 const std::vector<std::uint8_t> earlier_table = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-const palette_bytes colours = random_palette(2024);
+const working_palette colours = random_palette(2024);
 
-std::vector<std::uint8_t> good_pcx() { return encode_pcx(patterned_image(7, 5, to_file_palette(colours))); }
+std::vector<std::uint8_t> good_pcx() { return encode_pcx(patterned_image(7, 5, to_file_palette(colours).bytes)); }
 
 std::vector<std::uint8_t> expected_table()
 {
@@ -70,25 +70,66 @@ std::vector<cli_case> cases()
     return {
         {"NoArgument", {"shadegen"}, usage, 1, afterwards::earlier_file_kept, make_good},
         {"TwoArguments", {"shadegen", "good.pcx", "good.pcx"}, usage, 1, afterwards::earlier_file_kept, make_good},
-        {"DosInvocationName", {"C:\\TOOLS\\TABGEN.EXE"}, "syntax: tabgen.exe pcxfile\n", 1, afterwards::earlier_file_kept},
+        {"DosInvocationName",
+         {"C:\\TOOLS\\TABGEN.EXE"},
+         "syntax: tabgen.exe pcxfile\n",
+         1,
+         afterwards::earlier_file_kept},
         {"HostInvocationName", {"/opt/Tools/ShadeGen"}, usage, 1, afterwards::earlier_file_kept},
-        {"OnlyCapitalsLowered", {"x/Y\\Mixed_9-\xC4Z.EXE"}, "syntax: mixed_9-\xC4z.exe pcxfile\n", 1,
+        {"OnlyCapitalsLowered",
+         {"x/Y\\Mixed_9-\xC4Z.EXE"},
+         "syntax: mixed_9-\xC4z.exe pcxfile\n",
+         1,
          afterwards::earlier_file_kept},
         {"NoInvocationName", {}, "syntax:  pcxfile\n", 1, afterwards::earlier_file_kept},
         {"MissingFile", {"shadegen", "missing.pcx"}, "file not found.\n", 1, afterwards::earlier_file_kept},
         {"Directory", {"shadegen", "folder"}, "file not found.\n", 1, afterwards::earlier_file_kept, make_folder},
-        {"ShortFile", {"shadegen", "short.pcx"}, "cannot read palette.\n", 1, afterwards::earlier_file_kept, make_short},
+        {"ShortFile",
+         {"shadegen", "short.pcx"},
+         "cannot read palette.\n",
+         1,
+         afterwards::earlier_file_kept,
+         make_short},
         {"GoodFile", {"shadegen", "good.pcx"}, "calculating...\n", 0, afterwards::new_table, make_good},
         {"NamedPipe", {"shadegen", "pipe.pcx"}, "calculating...\n", 0, afterwards::new_table, nullptr, good_pcx()},
-        {"ShortNamedPipe", {"shadegen", "pipe.pcx"}, "cannot read palette.\n", 1, afterwards::earlier_file_kept,
-         nullptr, std::vector<std::uint8_t>(700, 1)},
-        {"StandardInputPipe", {"shadegen", "/dev/stdin"}, "calculating...\n", 0, afterwards::new_table, nullptr, {},
+        {"ShortNamedPipe",
+         {"shadegen", "pipe.pcx"},
+         "cannot read palette.\n",
+         1,
+         afterwards::earlier_file_kept,
+         nullptr,
+         std::vector<std::uint8_t>(700, 1)},
+        {"StandardInputPipe",
+         {"shadegen", "/dev/stdin"},
+         "calculating...\n",
+         0,
+         afterwards::new_table,
+         nullptr,
+         {},
          piped_in(good_pcx())},
-        {"FileSizeLimit", {"shadegen", "good.pcx"}, failed_write, 1, afterwards::earlier_file_kept, make_good, {},
+        {"FileSizeLimit",
+         {"shadegen", "good.pcx"},
+         failed_write,
+         1,
+         afterwards::earlier_file_kept,
+         make_good,
+         {},
          size_limited(true)},
-        {"FileSizeLimitWithDefaultSignal", {"shadegen", "good.pcx"}, failed_write, 1, afterwards::earlier_file_kept,
-         make_good, {}, size_limited(false)},
-        {"WorkingDirectoryGone", {"shadegen", "/dev/stdin"}, failed_write, 1, afterwards::not_checked, nullptr, {},
+        {"FileSizeLimitWithDefaultSignal",
+         {"shadegen", "good.pcx"},
+         failed_write,
+         1,
+         afterwards::earlier_file_kept,
+         make_good,
+         {},
+         size_limited(false)},
+        {"WorkingDirectoryGone",
+         {"shadegen", "/dev/stdin"},
+         failed_write,
+         1,
+         afterwards::not_checked,
+         nullptr,
+         {},
          [] {
              run_options o = piped_in(good_pcx());
              o.remove_cwd = true;

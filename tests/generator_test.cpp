@@ -12,13 +12,12 @@ namespace {
 
 class Generator : public ::testing::TestWithParam<generator> {
 protected:
-    generated run(const palette_bytes& palette) const { return GetParam().run(palette); }
+    static generated run(const working_palette& palette) { return GetParam().run(palette); }
 };
 
 // Entries 1 and 3 are the same grey; entry 4 is lighter or darker than
 // neither; entries 5 to 255 are black like entry 0.
-const palette_bytes worked_example =
-    make_palette({{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {10, 10, 10}, {5, 20, 0}});
+const working_palette worked_example = make_palette({{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {10, 10, 10}, {5, 20, 0}});
 
 TEST_P(Generator, WorkedExampleStepMaps)
 {
@@ -33,7 +32,7 @@ TEST_P(Generator, WorkedExampleStepMaps)
         {2, 2, 1},  // nothing lighter; 1 and 3 tie at 300, ahead of 4 at 625
         {3, 2, 0},  // never 1, its duplicate
         {4, 2, 0},  // 625 up, 425 down
-        {5, 1, 5},  {200, 1, 200}, {255, 1, 255},
+        {5, 1, 5}, {200, 1, 200}, {255, 1, 255},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(out.lighter_step[c.colour], c.lighter) << "colour " << c.colour;
@@ -66,11 +65,11 @@ TEST_P(Generator, AllEqualPaletteGivesIdentityRows)
     }
 }
 
-int sum(const palette_bytes& p, std::size_t i) { return p[3 * i] + p[3 * i + 1] + p[3 * i + 2]; }
+int sum(const working_palette& p, std::size_t i) { return p[3 * i] + p[3 * i + 1] + p[3 * i + 2]; }
 
 // k is at least as high as c in every component and higher in one (or the
 // mirror for darker).
-bool beyond(const palette_bytes& p, direction d, std::size_t c, std::size_t k)
+bool beyond(const working_palette& p, direction d, std::size_t c, std::size_t k)
 {
     bool strictly = false;
     for (std::size_t j = 0; j < 3; ++j) {
@@ -82,7 +81,7 @@ bool beyond(const palette_bytes& p, direction d, std::size_t c, std::size_t k)
     return strictly;
 }
 
-int distance(const palette_bytes& p, std::size_t c, std::size_t k)
+int distance(const working_palette& p, std::size_t c, std::size_t k)
 {
     int total = 0;
     for (std::size_t j = 0; j < 3; ++j) {
@@ -94,7 +93,7 @@ int distance(const palette_bytes& p, std::size_t c, std::size_t k)
 
 // The step is the nearest colour beyond c, the lowest index among equals,
 // or c when no colour is beyond it.
-void expect_nearest_steps(const palette_bytes& p, direction d, const step_map& steps)
+void expect_nearest_steps(const working_palette& p, direction d, const step_map& steps)
 {
     for (std::size_t c = 0; c < 256; ++c) {
         const std::size_t step = steps[c];
@@ -113,7 +112,7 @@ void expect_nearest_steps(const palette_bytes& p, direction d, const step_map& s
 // Along a row from the centre outwards each entry is one more step; the
 // component sum moves strictly until a colour that is its own step, which
 // then repeats to the edge.
-void expect_ramps(const palette_bytes& p, const generated& out, std::size_t c)
+void expect_ramps(const working_palette& p, const generated& out, std::size_t c)
 {
     const std::uint8_t* row = &out.table[256 * c];
     ASSERT_EQ(row[0], 0) << "row " << c;
@@ -135,7 +134,7 @@ void expect_ramps(const palette_bytes& p, const generated& out, std::size_t c)
 
 TEST_P(Generator, InvariantsHoldForAnyPalette)
 {
-    std::vector<palette_bytes> palettes = {worked_example, make_palette({}, {63, 63, 63})};
+    std::vector<working_palette> palettes = {worked_example, make_palette({}, {63, 63, 63})};
     for (std::uint32_t seed = 1; seed <= 4; ++seed)
         palettes.push_back(random_palette(seed));
     palettes.push_back(random_palette(99, 3));  // few distinct values: many ties and duplicates

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "palette/pcx_image.hpp"
+#include "pcx/pcx_image.hpp"
 #include "pcx_builder.hpp"
 
 namespace shadegen::testing {
@@ -19,8 +19,8 @@ pcx_image image_of(std::uint16_t width, std::uint16_t height)
 struct decoder_case {
     const char* name;
     std::function<std::vector<std::uint8_t>()> file;
-    status header;                      // from read_pcx_header
-    status decoded = status::ok;        // from decode_pcx_image, when the header passed
+    shadegen_status header;                 // from read_pcx_header
+    shadegen_status decoded = SHADEGEN_OK;  // from decode_pcx_image, when the header passed
     std::vector<std::uint8_t> pixels = {};  // expected, when decoding succeeds
 };
 
@@ -35,98 +35,128 @@ std::vector<decoder_case> cases()
         return image;
     }();
     return {
-        {"OddWidthPaddedToEven", [=] { return encode_pcx(odd); }, status::ok, status::ok, odd.pixels},
-        {"WidePadding", [=] {
+        {"OddWidthPaddedToEven", [=] { return encode_pcx(odd); }, SHADEGEN_OK, SHADEGEN_OK, odd.pixels},
+        {"WidePadding",
+         [=] {
              pcx_image image = odd;
              image.bytes_per_line = 12;
              return encode_pcx(image);
-         }, status::ok, status::ok, odd.pixels},
-        {"RunsCrossLineEnds", [=] {
+         },
+         SHADEGEN_OK, SHADEGEN_OK, odd.pixels},
+        {"RunsCrossLineEnds",
+         [=] {
              pcx_image image = image_of(7, 5);
              std::fill(image.pixels.begin() + 3, image.pixels.begin() + 30, 9);
              image.runs_cross_lines = true;
              return encode_pcx(image);
-         }, status::ok, status::ok, [] {
+         },
+         SHADEGEN_OK, SHADEGEN_OK,
+         [] {
              std::vector<std::uint8_t> p = image_of(7, 5).pixels;
              std::fill(p.begin() + 3, p.begin() + 30, 9);
              return p;
          }()},
-        {"RunOf63", [=] { return encode_pcx(runs); }, status::ok, status::ok, runs.pixels},
-        {"ImageNotAtOrigin", [=] {
+        {"RunOf63", [=] { return encode_pcx(runs); }, SHADEGEN_OK, SHADEGEN_OK, runs.pixels},
+        {"ImageNotAtOrigin",
+         [=] {
              auto bytes = encode_pcx(odd);
              put_u16(bytes, 4, 100);  // xmin, ymin: 100, 200; the size stays 5 x 3
              put_u16(bytes, 6, 200);
              put_u16(bytes, 8, 104);
              put_u16(bytes, 10, 202);
              return bytes;
-         }, status::ok, status::ok, odd.pixels},
-        {"DataCutShort", [=] {
+         },
+         SHADEGEN_OK, SHADEGEN_OK, odd.pixels},
+        {"DataCutShort",
+         [=] {
              auto bytes = encode_pcx(image_of(40, 30));
              bytes.erase(bytes.begin() + 400, bytes.end() - 769);  // the image loses its tail, the palette stays
              return bytes;
-         }, status::ok, status::pcx_truncated},
-        {"RunCutAfterItsCount", [=] {
-             pcx_image image = runs;
-             auto bytes = encode_pcx(image);
+         },
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_TRUNCATED},
+        {"RunCutAfterItsCount",
+         [=] {
+             auto bytes = encode_pcx(runs);
              bytes.erase(bytes.end() - 770);  // the last run's value byte
              return bytes;
-         }, status::ok, status::pcx_truncated},
-        {"HeaderClaimsHugeImage", [=] {
+         },
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_TRUNCATED},
+        {"HeaderClaimsHugeImage",
+         [=] {
              auto bytes = encode_pcx(odd);
              put_u16(bytes, 8, 7999);  // 8000 x 2000 in a file of a few hundred bytes
              put_u16(bytes, 10, 1999);
              put_u16(bytes, 66, 8000);
              return bytes;
-         }, status::pcx_truncated},
-        {"TooWide", [=] {
+         },
+         SHADEGEN_ERR_PCX_TRUNCATED},
+        {"TooWide",
+         [=] {
              auto bytes = encode_pcx(odd);
              put_u16(bytes, 8, 9000);
              put_u16(bytes, 66, 9002);
              return bytes;
-         }, status::pcx_too_large},
-        {"TooManyPixels", [=] {
+         },
+         SHADEGEN_ERR_PCX_TOO_LARGE},
+        {"TooManyPixels",
+         [=] {
              auto bytes = encode_pcx(odd);
              put_u16(bytes, 8, 8191);
              put_u16(bytes, 10, 4096);
              put_u16(bytes, 66, 8192);
              return bytes;
-         }, status::pcx_too_large},
-        {"LineShorterThanWidth", [=] {
+         },
+         SHADEGEN_ERR_PCX_TOO_LARGE},
+        {"LineShorterThanWidth",
+         [=] {
              auto bytes = encode_pcx(odd);
              put_u16(bytes, 66, 4);
              return bytes;
-         }, status::bad_pcx_dimensions},
-        {"EndBeforeStart", [=] {
+         },
+         SHADEGEN_ERR_PCX_DIMENSIONS},
+        {"EndBeforeStart",
+         [=] {
              auto bytes = encode_pcx(odd);
              put_u16(bytes, 4, 10);
              return bytes;
-         }, status::bad_pcx_dimensions},
-        {"NoPlanes", [=] {
+         },
+         SHADEGEN_ERR_PCX_DIMENSIONS},
+        {"NoPlanes",
+         [=] {
              auto bytes = encode_pcx(odd);
              bytes[65] = 0;
              return bytes;
-         }, status::bad_pcx_dimensions},
-        {"ThreeBitsPerPixel", [=] {
+         },
+         SHADEGEN_ERR_PCX_DIMENSIONS},
+        {"ThreeBitsPerPixel",
+         [=] {
              auto bytes = encode_pcx(odd);
              bytes[3] = 3;
              return bytes;
-         }, status::bad_pcx_dimensions},
-        {"Uncompressed", [=] {
+         },
+         SHADEGEN_ERR_PCX_DIMENSIONS},
+        {"Uncompressed",
+         [=] {
              auto bytes = encode_pcx(odd);
              bytes[2] = 0;
              return bytes;
-         }, status::unsupported_pcx_encoding},
-        {"NotPcx", [] { return std::vector<std::uint8_t>(2000, 7); }, status::not_a_pcx},
-        {"ShorterThanHeader", [=] {
+         },
+         SHADEGEN_ERR_PCX_ENCODING},
+        {"NotPcx", [] { return std::vector<std::uint8_t>(2000, 7); }, SHADEGEN_ERR_NOT_PCX},
+        {"ShorterThanHeader",
+         [=] {
              auto bytes = encode_pcx(odd);
              bytes.resize(100);
              return bytes;
-         }, status::not_a_pcx},
-        {"EightBitWithoutRoomForPalette", [=] {
+         },
+         SHADEGEN_ERR_NOT_PCX},
+        {"EightBitWithoutRoomForPalette",
+         [=] {
              auto bytes = encode_pcx(odd);
              bytes.resize(600);
              return bytes;
-         }, status::pcx_truncated},
+         },
+         SHADEGEN_ERR_PCX_TRUNCATED},
     };
 }
 
@@ -138,12 +168,12 @@ TEST_P(PcxDecoder, ReadsOrRefuses)
     const std::vector<std::uint8_t> file = c.file();
     pcx_header header;
     ASSERT_EQ(read_pcx_header(file, header), c.header);
-    if (c.header != status::ok)
+    if (c.header != SHADEGEN_OK)
         return;
     ASSERT_TRUE(header.indexed_8bit());
     std::vector<std::uint8_t> pixels(header.pixel_count(), 0xEE);
     ASSERT_EQ(decode_pcx_image(file, header, pixels), c.decoded);
-    if (c.decoded == status::ok) {
+    if (c.decoded == SHADEGEN_OK) {
         EXPECT_EQ(pixels, c.pixels);
     }
 }
@@ -162,7 +192,7 @@ TEST(PcxHeader, TellsOtherKindsApart)
         image.planes = k.planes;
         image.with_palette = false;
         pcx_header header;
-        ASSERT_EQ(read_pcx_header(encode_pcx(image), header), status::ok);
+        ASSERT_EQ(read_pcx_header(encode_pcx(image), header), SHADEGEN_OK);
         EXPECT_FALSE(header.indexed_8bit()) << int{k.bits} << " bits, " << int{k.planes} << " planes";
         EXPECT_EQ(header.width, 16u);
         EXPECT_EQ(header.height, 4u);

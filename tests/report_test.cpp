@@ -6,7 +6,7 @@
 namespace shadegen::testing {
 namespace {
 
-palette_report report_of(const palette_bytes& palette)
+shadegen_palette_report report_of(const working_palette& palette)
 {
     step_map lighter, darker;
     build_step_maps(palette, lighter, darker);
@@ -17,7 +17,7 @@ TEST(PaletteReport, WorkedExample)
 {
     // Lighter steps: 0 -> 1 -> 2, 3 -> 2, 4 -> 2, 5..255 -> 1 -> 2, and 2 ends.
     // Darker steps: 2 -> 1 -> 0, 3 -> 0, 4 -> 0; 0 and 5..255 end.
-    const palette_report r =
+    const shadegen_palette_report r =
         report_of(make_palette({{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {10, 10, 10}, {5, 20, 0}}));
     EXPECT_EQ(r.lighter_ends, 1);
     EXPECT_EQ(r.darker_ends, 252);
@@ -33,7 +33,7 @@ TEST(PaletteReport, WorkedExample)
 
 TEST(PaletteReport, AllEqualColoursAreAllIsolated)
 {
-    const palette_report r = report_of(make_palette({}, {30, 30, 30}));
+    const shadegen_palette_report r = report_of(make_palette({}, {30, 30, 30}));
     EXPECT_EQ(r.lighter_ends, 256);
     EXPECT_EQ(r.darker_ends, 256);
     EXPECT_EQ(r.duplicates, 255);
@@ -50,7 +50,7 @@ TEST(PaletteReport, GreyRampEachShadeFourTimes)
         entries.push_back({v, v, v});
     }
     // Grey g steps to g + 1 and ends at white: 63 - g steps, each length four times.
-    const palette_report r = report_of(make_palette(entries));
+    const shadegen_palette_report r = report_of(make_palette(entries));
     EXPECT_EQ(r.duplicates, 192);
     EXPECT_EQ(r.lighter_ends, 4);
     EXPECT_EQ(r.darker_ends, 4);

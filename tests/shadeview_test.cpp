@@ -4,9 +4,9 @@
 
 #include <png.h>
 
+#include "files/shade_file.hpp"
 #include "fixtures.hpp"
 #include "pcx_builder.hpp"
-#include "shading/shade_file.hpp"
 #include "view/picture.hpp"
 #include "view/png_file.hpp"
 
@@ -14,13 +14,13 @@ namespace shadegen::testing {
 namespace {
 
 // Every entry a different colour, so a pixel's colour names its index.
-palette_bytes distinct_palette()
+file_palette distinct_palette()
 {
-    palette_bytes raw{};
+    file_palette raw;
     for (std::size_t i = 0; i < colour_count; ++i) {
-        raw[3 * i] = static_cast<std::uint8_t>(i);
-        raw[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
-        raw[3 * i + 2] = static_cast<std::uint8_t>(i * 7);
+        raw.bytes[3 * i] = static_cast<std::uint8_t>(i);
+        raw.bytes[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        raw.bytes[3 * i + 2] = static_cast<std::uint8_t>(i * 7);
     }
     return raw;
 }
@@ -41,7 +41,8 @@ struct decoded_png {
 
     std::array<std::uint8_t, 3> at(int x, int y) const
     {
-        const auto i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+        const auto i =
+            3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
@@ -63,14 +64,14 @@ decoded_png decode(const std::vector<std::uint8_t>& png)
     return out;
 }
 
-std::array<std::uint8_t, 3> colour(const palette_bytes& raw, std::size_t index)
+std::array<std::uint8_t, 3> colour(const file_palette& raw, std::size_t index)
 {
-    return {raw[3 * index], raw[3 * index + 1], raw[3 * index + 2]};
+    return {raw.bytes[3 * index], raw.bytes[3 * index + 1], raw.bytes[3 * index + 2]};
 }
 
 TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
 {
-    const palette_bytes raw = distinct_palette();
+    const file_palette raw = distinct_palette();
     const table_bytes table = patterned_table();
     const std::vector<std::uint8_t> pixels = {0, 1, 2, 3, 250, 17, 99, 128, 200, 255, 42, 7, 64, 65, 66};
     const view::source_image source{5, 3, pixels};
@@ -112,7 +113,7 @@ TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
 
 TEST(Picture, LargeImagesAreShrunkSmallOnesAreNot)
 {
-    const palette_bytes raw = distinct_palette();
+    const file_palette raw = distinct_palette();
     const table_bytes table = patterned_table();
     std::vector<std::uint8_t> pixels(600 * 300);
     for (std::size_t i = 0; i < pixels.size(); ++i)
@@ -145,7 +146,7 @@ struct view_case {
 
 void PrintTo(const view_case& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::uint8_t> eight_bit_pcx() { return encode_pcx(patterned_image(6, 4, distinct_palette())); }
+std::vector<std::uint8_t> eight_bit_pcx() { return encode_pcx(patterned_image(6, 4, distinct_palette().bytes)); }
 
 void write_table(const scratch_dir& d) { write_bytes(d / "shades.dat", std::vector<std::uint8_t>(table_size, 3)); }
 void good_files(const scratch_dir& d)
@@ -158,11 +159,19 @@ std::vector<view_case> view_cases()
 {
     return {
         {"DrawsImageAndTable", {"image.pcx"}, good_files, 0, "", "wrote shades.png", true},
-        {"NamedTableFile", {"image.pcx", "other.dat"}, [](const scratch_dir& d) {
+        {"NamedTableFile",
+         {"image.pcx", "other.dat"},
+         [](const scratch_dir& d) {
              write_bytes(d / "image.pcx", eight_bit_pcx());
              write_bytes(d / "other.dat", std::vector<std::uint8_t>(table_size, 1));
-         }, 0, "", "palette of image.pcx", true},
-        {"FourBitImageShowsTableAlone", {"four.pcx"}, [](const scratch_dir& d) {
+         },
+         0,
+         "",
+         "palette of image.pcx",
+         true},
+        {"FourBitImageShowsTableAlone",
+         {"four.pcx"},
+         [](const scratch_dir& d) {
              write_table(d);
              pcx_image image;
              image.width = 8;
@@ -171,28 +180,61 @@ std::vector<view_case> view_cases()
              auto bytes = encode_pcx(image);
              bytes.resize(bytes.size() + 768, 0x40);  // something to read as a palette
              write_bytes(d / "four.pcx", bytes);
-         }, 0, "", "the picture shows the table alone", true},
-        {"NoTable", {"image.pcx"}, [](const scratch_dir& d) { write_bytes(d / "image.pcx", eight_bit_pcx()); }, 1,
-         "shadeview: shades.dat: cannot read the table file.\n", "", false},
-        {"ShortTable", {"image.pcx"}, [](const scratch_dir& d) {
+         },
+         0,
+         "",
+         "the picture shows the table alone",
+         true},
+        {"NoTable",
+         {"image.pcx"},
+         [](const scratch_dir& d) { write_bytes(d / "image.pcx", eight_bit_pcx()); },
+         1,
+         "shadeview: shades.dat: cannot read the table file.\n",
+         "",
+         false},
+        {"ShortTable",
+         {"image.pcx"},
+         [](const scratch_dir& d) {
              write_bytes(d / "image.pcx", eight_bit_pcx());
              write_bytes(d / "shades.dat", std::vector<std::uint8_t>(1000, 0));
-         }, 1, "shadeview: shades.dat: the table file is not 65,536 bytes.\n", "", false},
-        {"LongTable", {"image.pcx", "long.dat"}, [](const scratch_dir& d) {
+         },
+         1,
+         "shadeview: shades.dat: the table file is not 65,536 bytes.\n",
+         "",
+         false},
+        {"LongTable",
+         {"image.pcx", "long.dat"},
+         [](const scratch_dir& d) {
              write_bytes(d / "image.pcx", eight_bit_pcx());
              write_bytes(d / "long.dat", std::vector<std::uint8_t>(table_size + 1, 0));
-         }, 1, "shadeview: long.dat: the table file is not 65,536 bytes.\n", "", false},
-        {"NoPalette", {"short.pcx"}, [](const scratch_dir& d) {
+         },
+         1,
+         "shadeview: long.dat: the table file is not 65,536 bytes.\n",
+         "",
+         false},
+        {"NoPalette",
+         {"short.pcx"},
+         [](const scratch_dir& d) {
              write_table(d);
              write_bytes(d / "short.pcx", std::vector<std::uint8_t>(500, 10));
-         }, 1, "shadeview: short.pcx: cannot read palette.\n", "", false},
+         },
+         1,
+         "shadeview: short.pcx: cannot read palette.\n",
+         "",
+         false},
         {"MissingImage", {"missing.pcx"}, write_table, 1, "shadeview: missing.pcx: file not found.\n", "", false},
-        {"TruncatedImage", {"cut.pcx"}, [](const scratch_dir& d) {
+        {"TruncatedImage",
+         {"cut.pcx"},
+         [](const scratch_dir& d) {
              write_table(d);
              auto bytes = eight_bit_pcx();
              bytes.erase(bytes.begin() + 130, bytes.end() - 769);
              write_bytes(d / "cut.pcx", bytes);
-         }, 1, "shadeview: cut.pcx: PCX image data ends early.\n", "", false},
+         },
+         1,
+         "shadeview: cut.pcx: PCX image data ends early.\n",
+         "",
+         false},
         {"NoArguments", {}, good_files, 1, "usage: shadeview pcxfile [tablefile]\n", "", false},
     };
 }

@@ -3,27 +3,45 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-#include "status.hpp"
+#include "palette/sizes.hpp"
 
 namespace shadegen {
 
-constexpr std::size_t colour_count = 256;
-constexpr std::size_t palette_size = 3 * colour_count;
+// A palette as an image file stores it: 256 entries in index order, each
+// red, green, blue, 8 bits a component.
+struct file_palette {
+    std::array<std::uint8_t, palette_size> bytes{};
 
-// 256 entries in index order, each red, green, blue. As stored in a PCX file
-// the values are 8-bit; the working palette holds them shifted right by 2.
-using palette_bytes = std::array<std::uint8_t, palette_size>;
+    bool operator==(const file_palette&) const = default;
+};
 
-// Fills `raw` with the last 768 bytes of the file at `path`, unscaled.
-// Regular files and block devices are read by seeking to the end, so their
-// size does not matter; pipes and other streams are read to their end.
-status read_trailing_palette(const char* path, palette_bytes& raw);
+// The palette colours are compared in: 6 bits a component (0 to 63), each
+// the file's byte shifted right by 2. Only ever made from values in range,
+// so the vector kernels, which need every squared distance in 16 bits, can
+// take any working palette.
+class working_palette {
+public:
+    working_palette() = default;  // all black
 
-// 8-bit components to the 6-bit working range (0 to 63).
-void scale_palette(const palette_bytes& raw, palette_bytes& palette);
+    // The file's bytes shifted right by 2.
+    static working_palette from_file(const file_palette& raw);
+    // Values already 0..63; false, with `out` untouched, if any is over 63.
+    static bool from_six_bit(std::span<const std::uint8_t, palette_size> values, working_palette& out);
 
-// read_trailing_palette, then scale_palette.
-status load_palette(const char* path, palette_bytes& palette);
+    const std::array<std::uint8_t, palette_size>& values() const { return values_; }
+    const std::uint8_t* data() const { return values_.data(); }
+    std::uint8_t operator[](std::size_t i) const { return values_[i]; }
+
+    bool operator==(const working_palette&) const = default;
+
+private:
+    std::array<std::uint8_t, palette_size> values_{};
+};
+
+// The last 768 bytes of a whole file in memory, as the tool takes a PCX
+// file's palette whatever its header says; false if it is shorter.
+bool trailing_palette(std::span<const std::uint8_t> file, file_palette& raw);
 
 }  // namespace shadegen

@@ -2,7 +2,7 @@
 
 namespace shadegen::reference {
 
-void convert_components(const palette_bytes& palette, tables& t)
+void convert_components(const working_palette& palette, tables& t)
 {
     for (std::size_t i = 0; i < colour_count; ++i) {
         t.red[i] = palette[3 * i];
@@ -69,7 +69,7 @@ void build_shade_table(tables& t)
     }
 }
 
-void generate(const palette_bytes& palette, tables& t)
+void generate(const working_palette& palette, tables& t)
 {
     convert_components(palette, t);
     build_step_map(direction::lighter, t);

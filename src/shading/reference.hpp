@@ -15,11 +15,11 @@ struct tables {
     table_bytes shade_table;
 };
 
-void convert_components(const palette_bytes& palette, tables& t);
+void convert_components(const working_palette& palette, tables& t);
 void build_step_map(direction d, tables& t);
 void build_shade_table(tables& t);
 
 // All of the above in order: components, lighter map, darker map, table.
-void generate(const palette_bytes& palette, tables& t);
+void generate(const working_palette& palette, tables& t);
 
 }  // namespace shadegen::reference

@@ -22,7 +22,7 @@ void indexed_image::fill(int x, int y, int w, int h, std::uint8_t colour)
 namespace {
 
 constexpr int margin = 8;
-constexpr int gap = 2;        // beside the centre column
+constexpr int gap = 2;  // beside the centre column
 constexpr int text_scale = 2;
 constexpr int glyph_width = 4 * text_scale;  // 3 columns and a space
 constexpr int text_height = 5 * text_scale;
@@ -170,8 +170,9 @@ std::string signed_number(int n)
 }
 
 // The palette entries with the least and the most luminance.
-std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const palette_bytes& p)
+std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const file_palette& palette)
 {
+    const auto& p = palette.bytes;
     auto luminance = [&p](std::size_t i) { return 299 * p[3 * i] + 587 * p[3 * i + 1] + 114 * p[3 * i + 2]; };
     std::size_t dark = 0, light = 0;
     for (std::size_t i = 1; i < colour_count; ++i) {
@@ -196,7 +197,7 @@ int picture::close_up_column_x(int column) const
            (column >= 129 ? gap : 0);
 }
 
-picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table, const source_image* source)
+picture draw_picture(const file_palette& raw_palette, const table_bytes& table, const source_image* source)
 {
     const auto extremes = darkest_and_lightest(raw_palette);
     const std::uint8_t dark = extremes.first, light = extremes.second;
@@ -243,7 +244,8 @@ picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table,
     };
     label_column(pic.column_x(128), "0");
     label_column(pic.close_up_column_x(128) + close_up_cell_width / 2 - 1, "0");
-    const std::string first_label = signed_number(close_up_first - 128), last_label = signed_number(close_up_last - 128);
+    const std::string first_label = signed_number(close_up_first - 128),
+                      last_label = signed_number(close_up_last - 128);
     draw_text(image, close_up_x, margin, first_label, light);
     draw_text(image, close_up_x + close_up_width - text_width(last_label), margin, last_label, light);
     for (int column = 0; column < 256; column += 16)
@@ -281,8 +283,9 @@ picture draw_picture(const palette_bytes& raw_palette, const table_bytes& table,
             for (int sy = 0; sy < source->height; sy += copy.shrink, out_y += copy.zoom) {
                 int out_x = copy.x;
                 for (int sx = 0; sx < source->width; sx += copy.shrink, out_x += copy.zoom) {
-                    const std::size_t p = source->pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
-                                                         static_cast<std::size_t>(sx)];
+                    const std::size_t p =
+                        source->pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
+                                       static_cast<std::size_t>(sx)];
                     image.fill(out_x, out_y, copy.zoom, copy.zoom, table[p * table_side + column]);
                 }
             }

@@ -32,7 +32,7 @@ void no_flush(png_structp) {}
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(const indexed_image& image, const palette_bytes& raw_palette)
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const file_palette& raw_palette)
 {
     sink out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, const palette_b
     }
     // libpng reports errors by long-jumping back here; nothing below owns
     // anything that needs a destructor run.
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp): libpng reports errors only so
         png_destroy_write_struct(&png, &info);
         return {};
     }
@@ -52,7 +52,7 @@ std::vector<std::uint8_t> encode_png(const indexed_image& image, const palette_b
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[colour_count];
     for (std::size_t i = 0; i < colour_count; ++i)
-        colours[i] = {raw_palette[3 * i], raw_palette[3 * i + 1], raw_palette[3 * i + 2]};
+        colours[i] = {raw_palette.bytes[3 * i], raw_palette.bytes[3 * i + 1], raw_palette.bytes[3 * i + 2]};
     png_set_PLTE(png, info, colours, static_cast<int>(colour_count));
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y)

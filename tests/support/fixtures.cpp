@@ -18,33 +18,51 @@
 
 namespace shadegen::testing {
 
-palette_bytes make_palette(const std::vector<rgb>& entries, rgb fill)
+working_palette six_bit_palette(const std::array<std::uint8_t, palette_size>& values)
 {
-    palette_bytes p{};
-    for (std::size_t i = 0; i < colour_count; ++i) {
-        const rgb c = i < entries.size() ? entries[i] : fill;
-        p[3 * i] = c.r;
-        p[3 * i + 1] = c.g;
-        p[3 * i + 2] = c.b;
-    }
+    working_palette p;
+    if (!working_palette::from_six_bit(values, p))
+        throw std::invalid_argument("a working palette's components are 0..63");
     return p;
 }
 
-palette_bytes random_palette(std::uint32_t seed, unsigned max_value)
+working_palette make_palette(const std::vector<rgb>& entries, rgb fill)
+{
+    std::array<std::uint8_t, palette_size> values{};
+    for (std::size_t i = 0; i < colour_count; ++i) {
+        const rgb c = i < entries.size() ? entries[i] : fill;
+        values[3 * i] = c.r;
+        values[3 * i + 1] = c.g;
+        values[3 * i + 2] = c.b;
+    }
+    return six_bit_palette(values);
+}
+
+working_palette random_palette(std::uint32_t seed, unsigned max_value)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<unsigned> component(0, max_value);
-    palette_bytes p{};
-    for (auto& v : p)
+    std::array<std::uint8_t, palette_size> values{};
+    for (auto& v : values)
+        v = static_cast<std::uint8_t>(component(rng));
+    return six_bit_palette(values);
+}
+
+file_palette random_file_palette(std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<unsigned> component(0, 255);
+    file_palette p;
+    for (auto& v : p.bytes)
         v = static_cast<std::uint8_t>(component(rng));
     return p;
 }
 
-palette_bytes to_file_palette(const palette_bytes& palette)
+file_palette to_file_palette(const working_palette& palette)
 {
-    palette_bytes raw{};
+    file_palette raw;
     for (std::size_t i = 0; i < palette_size; ++i)
-        raw[i] = static_cast<std::uint8_t>(palette[i] << 2);
+        raw.bytes[i] = static_cast<std::uint8_t>(palette[i] << 2);
     return raw;
 }
 
@@ -75,8 +93,7 @@ scratch_dir::scratch_dir()
 scratch_dir::~scratch_dir()
 {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -133,14 +150,14 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err)
 
 }  // namespace
 
-run_result run_program(const std::string& program, const std::vector<std::string>& argv,
-                       const run_options& options)
+run_result run_program(const std::string& program, const std::vector<std::string>& argv, const run_options& options)
 {
     int out_pipe[2], err_pipe[2], in_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0)
         throw std::runtime_error("pipe failed");
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

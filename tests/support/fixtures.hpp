@@ -16,14 +16,22 @@ struct rgb {
     std::uint8_t r, g, b;
 };
 
-// A palette whose first entries are `entries` and the rest `fill`.
-palette_bytes make_palette(const std::vector<rgb>& entries, rgb fill = {0, 0, 0});
+// A working palette (components 0..63) whose first entries are `entries`
+// and the rest `fill`.
+working_palette make_palette(const std::vector<rgb>& entries, rgb fill = {0, 0, 0});
 
-// Every component drawn uniformly from 0..max_value, repeatably from `seed`.
-palette_bytes random_palette(std::uint32_t seed, unsigned max_value = 63);
+// A working palette of the 6-bit values given; each must be 0..63.
+working_palette six_bit_palette(const std::array<std::uint8_t, palette_size>& values);
+
+// Every component drawn uniformly from 0..max_value (at most 63),
+// repeatably from `seed`.
+working_palette random_palette(std::uint32_t seed, unsigned max_value = 63);
+
+// A file palette, every byte drawn uniformly, repeatably from `seed`.
+file_palette random_file_palette(std::uint32_t seed);
 
 // 6-bit working values to the 8-bit file values they come from (v << 2).
-palette_bytes to_file_palette(const palette_bytes& palette);
+file_palette to_file_palette(const working_palette& palette);
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
@@ -63,7 +71,7 @@ struct run_options {
     std::optional<long> file_size_limit;    // bytes, RLIMIT_FSIZE in the child
     bool ignore_sigxfsz = false;
     mode_t umask = 022;
-    bool remove_cwd = false;                 // the child's working directory is gone before exec
+    bool remove_cwd = false;  // the child's working directory is gone before exec
 };
 
 struct run_result {
@@ -73,7 +81,6 @@ struct run_result {
 };
 
 // Runs `program` with exactly `argv` (argv[0] included; may be empty).
-run_result run_program(const std::string& program, const std::vector<std::string>& argv,
-                       const run_options& options);
+run_result run_program(const std::string& program, const std::vector<std::string>& argv, const run_options& options);
 
 }  // namespace shadegen::testing

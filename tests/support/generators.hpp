@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,12 +17,12 @@ struct generated {
 // One way of turning a palette into step maps and a table.
 struct generator {
     std::string name;
-    generated (*run)(const palette_bytes& palette);
+    std::function<generated(const working_palette& palette)> run;
 };
 
 inline void PrintTo(const generator& g, std::ostream* os) { *os << g.name; }
 
-// Every generator this build has, the reference first.
+// The reference, then every kernel this build has that this processor runs.
 std::vector<generator> all_generators();
 
 }  // namespace shadegen::testing

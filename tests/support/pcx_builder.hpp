@@ -12,13 +12,13 @@ namespace shadegen::testing {
 struct pcx_image {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
-    std::vector<std::uint8_t> pixels;           // width * height palette indices, row by row
-    std::array<std::uint8_t, 768> palette{};    // 8-bit components, stored after the image
+    std::vector<std::uint8_t> pixels;         // width * height palette indices, row by row
+    std::array<std::uint8_t, 768> palette{};  // 8-bit components, stored after the image
     std::uint8_t bits_per_pixel = 8;
     std::uint8_t planes = 1;
-    std::uint16_t bytes_per_line = 0;           // 0: the width rounded up to even
-    bool runs_cross_lines = false;              // encode the image as one stream, not line by line
-    bool with_palette = true;                   // append the marker byte 12 and the palette
+    std::uint16_t bytes_per_line = 0;  // 0: the width rounded up to even
+    bool runs_cross_lines = false;     // encode the image as one stream, not line by line
+    bool with_palette = true;          // append the marker byte 12 and the palette
 };
 
 // A width x height 8-bit image whose pixels run through many byte values,
@@ -49,8 +49,8 @@ inline std::vector<std::uint8_t> encode_pcx_header(const pcx_image& image, std::
     header[1] = 5;   // version
     header[2] = 1;   // run-length encoding
     header[3] = image.bits_per_pixel;
-    put_u16(header, 8, image.width - 1u);   // xmax, with xmin = 0
-    put_u16(header, 10, image.height - 1u); // ymax, with ymin = 0
+    put_u16(header, 8, image.width - 1u);    // xmax, with xmin = 0
+    put_u16(header, 10, image.height - 1u);  // ymax, with ymin = 0
     put_u16(header, 12, 72);
     put_u16(header, 14, 72);
     header[65] = image.planes;
@@ -74,9 +74,8 @@ inline void encode_runs(std::vector<std::uint8_t>& out, const std::vector<std::u
 
 inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
 {
-    const std::uint16_t line = image.bytes_per_line != 0
-                                   ? image.bytes_per_line
-                                   : static_cast<std::uint16_t>((image.width + 1u) & ~1u);
+    const std::uint16_t line =
+        image.bytes_per_line != 0 ? image.bytes_per_line : static_cast<std::uint16_t>((image.width + 1u) & ~1u);
     std::vector<std::uint8_t> out = encode_pcx_header(image, line);
 
     // Scan lines of `line` bytes per plane; only 8-bit single-plane images

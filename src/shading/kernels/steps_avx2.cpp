@@ -9,8 +9,6 @@ using vec = __m256i;
 constexpr int lanes = 16;
 
 vec load(const void* p) { return _mm256_load_si256(static_cast<const vec*>(p)); }
-vec load_unaligned(const void* p) { return _mm256_loadu_si256(static_cast<const vec*>(p)); }
-void store_unaligned(void* p, vec v) { _mm256_storeu_si256(static_cast<vec*>(p), v); }
 void store(void* p, vec v) { _mm256_store_si256(static_cast<vec*>(p), v); }
 vec broadcast(std::int16_t v) { return _mm256_set1_epi16(v); }
 vec add(vec a, vec b) { return _mm256_add_epi16(a, b); }
@@ -44,7 +42,7 @@ std::int16_t horizontal_min(vec v)
 
 int first_equal(vec v, vec wanted)
 {
-    const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, wanted)));
+    const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, wanted)));
     return bits == 0 ? -1 : __builtin_ctz(bits) / 2;
 }
 
@@ -52,5 +50,3 @@ int first_equal(vec v, vec wanted)
 
 #define KERNEL_NAME steps_avx2
 #include "shading/kernels/steps_body.inc"
-#define LAYOUT_NAME layout_avx2
-#include "shading/kernels/layout_body.inc"

@@ -9,8 +9,6 @@ using vec = __m512i;
 constexpr int lanes = 32;
 
 vec load(const void* p) { return _mm512_load_si512(p); }
-vec load_unaligned(const void* p) { return _mm512_loadu_si512(p); }
-void store_unaligned(void* p, vec v) { _mm512_storeu_si512(p, v); }
 void store(void* p, vec v) { _mm512_store_si512(p, v); }
 vec broadcast(std::int16_t v) { return _mm512_set1_epi16(v); }
 vec add(vec a, vec b) { return _mm512_add_epi16(a, b); }
@@ -57,5 +55,3 @@ int first_equal(vec v, vec wanted)
 
 #define KERNEL_NAME steps_avx512
 #include "shading/kernels/steps_body.inc"
-#define LAYOUT_NAME layout_avx512
-#include "shading/kernels/layout_body.inc"

@@ -1,11 +1,8 @@
-#include <cstring>
-
 #include "shading/kernels/kernels.hpp"
 
 namespace shadegen::kernels {
 
-// Plain integers, exact for components of any byte value: the squared
-// distance can reach 3 * 255^2, beyond 16 bits.
+// Plain integers, both directions from one pass over all pairs.
 void steps_scalar(const std::uint8_t* palette, std::uint8_t* lighter, std::uint8_t* darker)
 {
     const std::uint8_t* colour = palette;
@@ -33,14 +30,3 @@ void steps_scalar(const std::uint8_t* palette, std::uint8_t* lighter, std::uint8
 }
 
 }  // namespace shadegen::kernels
-
-namespace {
-
-constexpr int max_component = 255;
-
-void copy_127(std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 127); }
-
-}  // namespace
-
-#define LAYOUT_NAME layout_scalar
-#include "shading/kernels/layout_body.inc"

@@ -9,8 +9,6 @@ using vec = __m128i;
 constexpr int lanes = 8;
 
 vec load(const void* p) { return _mm_load_si128(static_cast<const vec*>(p)); }
-vec load_unaligned(const void* p) { return _mm_loadu_si128(static_cast<const vec*>(p)); }
-void store_unaligned(void* p, vec v) { _mm_storeu_si128(static_cast<vec*>(p), v); }
 void store(void* p, vec v) { _mm_store_si128(static_cast<vec*>(p), v); }
 vec broadcast(std::int16_t v) { return _mm_set1_epi16(v); }
 vec add(vec a, vec b) { return _mm_add_epi16(a, b); }
@@ -43,7 +41,7 @@ std::int16_t horizontal_min(vec v)
 
 int first_equal(vec v, vec wanted)
 {
-    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)));
     return bits == 0 ? -1 : __builtin_ctz(bits) / 2;
 }
 
@@ -51,5 +49,3 @@ int first_equal(vec v, vec wanted)
 
 #define KERNEL_NAME steps_sse41
 #include "shading/kernels/steps_body.inc"
-#define LAYOUT_NAME layout_sse41
-#include "shading/kernels/layout_body.inc"

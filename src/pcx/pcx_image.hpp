@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "status.hpp"
+#include "shadegen.h"
 
 namespace shadegen {
 
@@ -33,13 +33,13 @@ struct pcx_header {
 // and the palette (the last 769 bytes: a marker byte and 768 palette bytes)
 // could hold the run-length-encoded image at all, so that a header claiming
 // a large image in a small file is turned away before anything is allocated.
-status read_pcx_header(std::span<const std::uint8_t> file, pcx_header& header);
+shadegen_status read_pcx_header(std::span<const std::uint8_t> file, pcx_header& header);
 
 // Decodes an 8-bit single-plane image whose header read_pcx_header passed
 // into `pixels` (width * height indices, row by row), dropping each scan
 // line's padding. Runs may cross the end of a line; a run reaching past the
 // end of the image is cut short.
-status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_header& header,
-                        std::span<std::uint8_t> pixels);
+shadegen_status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_header& header,
+                                 std::span<std::uint8_t> pixels);
 
 }  // namespace shadegen

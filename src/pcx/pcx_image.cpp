@@ -12,7 +12,7 @@
 //               the next byte (its low 6 bits) times; any other byte stands
 //               for itself
 //   end - 769   for 256 colours: the byte 12, then 768 palette bytes
-#include "palette/pcx_image.hpp"
+#include "pcx/pcx_image.hpp"
 
 #include <algorithm>
 
@@ -33,26 +33,26 @@ std::size_t data_end(std::span<const std::uint8_t> file, const pcx_header& heade
 
 }  // namespace
 
-status read_pcx_header(std::span<const std::uint8_t> file, pcx_header& header)
+shadegen_status read_pcx_header(std::span<const std::uint8_t> file, pcx_header& header)
 {
     if (file.size() < pcx_header_size || file[0] != 10)
-        return status::not_a_pcx;
+        return SHADEGEN_ERR_NOT_PCX;
     if (file[2] != 1)
-        return status::unsupported_pcx_encoding;
+        return SHADEGEN_ERR_PCX_ENCODING;
 
     const unsigned bits = file[3], planes = file[65];
     const unsigned xmin = u16_at(file, 4), ymin = u16_at(file, 6);
     const unsigned xmax = u16_at(file, 8), ymax = u16_at(file, 10);
     const unsigned bytes_per_line = u16_at(file, 66);
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
-        return status::bad_pcx_dimensions;
+        return SHADEGEN_ERR_PCX_DIMENSIONS;
     if (planes < 1 || planes > 4 || xmax < xmin || ymax < ymin)
-        return status::bad_pcx_dimensions;
+        return SHADEGEN_ERR_PCX_DIMENSIONS;
     const std::uint32_t width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (width > pcx_max_side || height > pcx_max_side || std::size_t{width} * height > pcx_max_pixels)
-        return status::pcx_too_large;
+        return SHADEGEN_ERR_PCX_TOO_LARGE;
     if (bytes_per_line < (std::size_t{width} * bits + 7) / 8)
-        return status::bad_pcx_dimensions;
+        return SHADEGEN_ERR_PCX_DIMENSIONS;
 
     pcx_header h;
     h.version = file[1];
@@ -65,21 +65,24 @@ status read_pcx_header(std::span<const std::uint8_t> file, pcx_header& header)
     if (h.indexed_8bit()) {
         // Each byte of data expands to at most 63 bytes of scan lines.
         if (file.size() < pcx_header_size + trailing_palette)
-            return status::pcx_truncated;
+            return SHADEGEN_ERR_PCX_TRUNCATED;
         const std::size_t data = data_end(file, h) - pcx_header_size;
         if (data * 63 < std::size_t{bytes_per_line} * height)
-            return status::pcx_truncated;
+            return SHADEGEN_ERR_PCX_TRUNCATED;
     }
     header = h;
-    return status::ok;
+    return SHADEGEN_OK;
 }
 
-status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_header& header,
-                        std::span<std::uint8_t> pixels)
+shadegen_status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_header& header,
+                                 std::span<std::uint8_t> pixels)
 {
-    if (!header.indexed_8bit() || pixels.size() != header.pixel_count() ||
-        file.size() < pcx_header_size + trailing_palette)
-        return status::bad_pcx_dimensions;
+    if (!header.indexed_8bit())
+        return SHADEGEN_ERR_PCX_KIND;
+    if (pixels.size() != header.pixel_count())
+        return SHADEGEN_ERR_BUFFER_SIZE;
+    if (file.size() < pcx_header_size + trailing_palette)
+        return SHADEGEN_ERR_PCX_TRUNCATED;
 
     const std::uint8_t* in = file.data() + pcx_header_size;
     const std::uint8_t* const end = file.data() + data_end(file, header);
@@ -87,12 +90,12 @@ status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_header& he
     std::size_t x = 0, y = 0;  // where the next decoded byte goes, padding included
     while (y < header.height) {
         if (in == end)
-            return status::pcx_truncated;
+            return SHADEGEN_ERR_PCX_TRUNCATED;
         std::size_t count = 1;
         std::uint8_t value = *in++;
         if ((value & 0xC0) == 0xC0) {
             if (in == end)
-                return status::pcx_truncated;
+                return SHADEGEN_ERR_PCX_TRUNCATED;
             count = value & 0x3F;
             value = *in++;
         }
@@ -109,7 +112,7 @@ status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_header& he
             }
         }
     }
-    return status::ok;
+    return SHADEGEN_OK;
 }
 
 }  // namespace shadegen

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "files/shade_file.hpp"
 #include "fixtures.hpp"
-#include "shading/shade_file.hpp"
 
 namespace shadegen::testing {
 namespace {
@@ -27,19 +27,25 @@ TEST(ShadeFile, ReplacesWhateverStoodUnderTheName)
     };
     const earlier cases[] = {
         {"nothing", [](const scratch_dir&) {}},
-        {"a longer file", [](const scratch_dir& d) { write_bytes(d / "shades.dat", std::vector<std::uint8_t>(100000, 9)); }},
-        {"a shorter file", [](const scratch_dir& d) { write_bytes(d / "shades.dat", {1, 2, 3}); }},
-        {"a link to another file", [](const scratch_dir& d) {
+        {"a longer file",
+         [](const scratch_dir& d) { write_bytes(d / "shades.dat", std::vector<std::uint8_t>(100000, 9)); }},
+        {"a shorter file",
+         [](const scratch_dir& d) {
+             write_bytes(d / "shades.dat", {1, 2, 3});
+         }},
+        {"a link to another file",
+         [](const scratch_dir& d) {
              write_bytes(d / "other.dat", {4, 5, 6});
              std::filesystem::create_symlink("other.dat", d / "shades.dat");
          }},
-        {"a dangling link", [](const scratch_dir& d) { std::filesystem::create_symlink("nowhere/x", d / "shades.dat"); }},
+        {"a dangling link",
+         [](const scratch_dir& d) { std::filesystem::create_symlink("nowhere/x", d / "shades.dat"); }},
     };
     for (const auto& c : cases) {
         scratch_dir dir;
         c.make(dir);
         const working_dir inside(dir.path());
-        ASSERT_EQ(write_shade_file(table), status::ok) << c.what;
+        ASSERT_TRUE(files::write_shade_file(table)) << c.what;
         EXPECT_FALSE(std::filesystem::is_symlink(dir / "shades.dat")) << c.what;
         EXPECT_EQ(read_bytes(dir / "shades.dat"), bytes_of(table)) << c.what;
         if (std::filesystem::exists(dir / "other.dat")) {
@@ -54,9 +60,9 @@ TEST(ShadeFile, NewFileHasTheUsualPermissions)
         scratch_dir dir;
         const working_dir inside(dir.path());
         const mode_t previous = ::umask(mask);
-        const status s = write_shade_file(counting_table());
+        const bool written = files::write_shade_file(counting_table());
         ::umask(previous);
-        ASSERT_EQ(s, status::ok);
+        ASSERT_TRUE(written);
         struct stat info {};
         ASSERT_EQ(::stat("shades.dat", &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "umask " << std::oct << mask;
@@ -69,7 +75,7 @@ TEST(ShadeFile, FailureLeavesNoTemporaryFile)
     std::filesystem::create_directory(dir / "shades.dat");
     write_bytes(dir / "shades.dat" / "keep", {1});
     const working_dir inside(dir.path());
-    EXPECT_EQ(write_shade_file(counting_table()), status::cannot_write_table);
+    EXPECT_FALSE(files::write_shade_file(counting_table()));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"shades.dat"});
     EXPECT_EQ(read_bytes(dir / "shades.dat" / "keep"), std::vector<std::uint8_t>{1});
 }

@@ -1,0 +1,110 @@
+// The file layer on POSIX systems: reading a tail, replacing a file,
+// standard output.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/files.hpp"
+#include "files/posix/descriptor.hpp"
+
+namespace shadegen::files {
+namespace {
+
+file_status read_tail_at(int fd, off_t end, std::span<std::uint8_t> tail)
+{
+    if (end < 0 || static_cast<std::uint64_t>(end) < tail.size())
+        return file_status::read_failed;
+    off_t at = end - static_cast<off_t>(tail.size());
+    for (std::size_t have = 0; have < tail.size();) {
+        const ssize_t n = read_some_at(fd, tail.data() + have, tail.size() - have, at);
+        if (n <= 0)  // an error, or the file shrank under us
+            return file_status::read_failed;
+        have += static_cast<std::size_t>(n);
+        at += n;
+    }
+    return file_status::ok;
+}
+
+// A pipe cannot seek: read it to its end, keeping the last bytes.
+file_status read_tail_of_stream(int fd, std::span<std::uint8_t> tail)
+{
+    std::uint8_t chunk[16384];
+    std::size_t have = 0;
+    for (;;) {
+        const ssize_t got = read_some(fd, chunk, sizeof chunk);
+        if (got < 0)
+            return file_status::read_failed;
+        if (got == 0)
+            break;
+        const auto n = static_cast<std::size_t>(got);
+        if (n >= tail.size()) {
+            std::memcpy(tail.data(), chunk + n - tail.size(), tail.size());
+            have = tail.size();
+        } else {
+            const std::size_t keep = have + n > tail.size() ? tail.size() - n : have;
+            std::memmove(tail.data(), tail.data() + have - keep, keep);
+            std::memcpy(tail.data() + keep, chunk, n);
+            have = keep + n;
+        }
+    }
+    return have == tail.size() ? file_status::ok : file_status::read_failed;
+}
+
+}  // namespace
+
+file_status read_tail(const char* path, std::span<std::uint8_t> tail)
+{
+    struct stat info {};
+    const file_descriptor file = open_for_reading(path, info);
+    if (file.get() < 0)
+        return file_status::not_found;
+    if (S_ISREG(info.st_mode))
+        return read_tail_at(file.get(), info.st_size, tail);
+    if (S_ISBLK(info.st_mode))  // whose size only seeking tells
+        return read_tail_at(file.get(), ::lseek(file.get(), 0, SEEK_END), tail);
+    return read_tail_of_stream(file.get(), tail);
+}
+
+bool replace_file(const char* name, std::span<const std::uint8_t> bytes)
+{
+    // A name of our own in the same directory, so that rename() is atomic:
+    // ".NAME.tmp" and a number; O_EXCL never reuses a file that is already
+    // there, left by another run.
+    char temp_name[64] = ".";
+    const std::size_t length = std::strlen(name);
+    if (length + sizeof ".tmp000" >= sizeof temp_name)
+        return false;
+    std::memcpy(temp_name + 1, name, length);
+    char* number = temp_name + 1 + length;
+    std::memcpy(number, ".tmp", 4);
+    number += 4;
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        number[0] = static_cast<char>('0' + attempt / 100);
+        number[1] = static_cast<char>('0' + attempt / 10 % 10);
+        number[2] = static_cast<char>('0' + attempt % 10);
+        number[3] = '\0';
+        file_descriptor file(::open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file.get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool written = write_all(file.get(), bytes) && ::fsync(file.get()) == 0 && ::close(file.release()) == 0;
+        if (written && ::rename(temp_name, name) == 0)
+            return true;
+        ::unlink(temp_name);
+        return false;
+    }
+    return false;
+}
+
+bool write_standard_output(std::string_view text)
+{
+    return write_all(STDOUT_FILENO, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+}  // namespace shadegen::files

@@ -1,0 +1,40 @@
+#include "shading/kernel_table.hpp"
+
+namespace shadegen {
+namespace {
+
+// The processor's features as the operating system enables them: a virtual
+// machine or valgrind may offer fewer than the chip has.
+bool always() { return true; }
+bool has_sse41() { return __builtin_cpu_supports("sse4.1"); }
+bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+bool has_avx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+
+constexpr kernel table[] = {
+    {"scalar", always, kernels::steps_scalar, kernels::layout_scalar},
+    {"sse4.1", has_sse41, kernels::steps_sse41, kernels::layout_sse41},
+    {"avx2", has_avx2, kernels::steps_avx2, kernels::layout_avx2},
+    {"avx512", has_avx512, kernels::steps_avx512, kernels::layout_avx512},
+};
+
+}  // namespace
+
+std::span<const kernel> all_kernels() { return table; }
+
+const kernel& best_kernel()
+{
+    for (std::size_t i = std::size(table); i-- > 1;)
+        if (table[i].supported())
+            return table[i];
+    return table[0];
+}
+
+const kernel* find_kernel(std::string_view name)
+{
+    for (const kernel& k : table)
+        if (name == k.name)
+            return &k;
+    return nullptr;
+}
+
+}  // namespace shadegen
