@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pcx_builder.hpp"
 
@@ -51,13 +53,45 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> cut = shadegen::testing::encode_pcx(image(20, 10));
     cut.erase(cut.begin() + 160, cut.end() - 769);
 
-    bool ok = write(dir + "/odd.pcx", shadegen::testing::encode_pcx(odd));
-    ok = write(dir + "/padded.pcx", shadegen::testing::encode_pcx(padded)) && ok;
-    ok = write(dir + "/crossing.pcx", shadegen::testing::encode_pcx(crossing)) && ok;
-    ok = write(dir + "/long_runs.pcx", shadegen::testing::encode_pcx(long_runs)) && ok;
-    ok = write(dir + "/four_bit.pcx", shadegen::testing::encode_pcx(four_bit)) && ok;
-    ok = write(dir + "/planes.pcx", shadegen::testing::encode_pcx(planes)) && ok;
-    ok = write(dir + "/cut.pcx", cut) && ok;
+    // Files that have found faults in the viewer: headers of other kinds
+    // that are wrong in ways that do not matter to it, an 8-bit header that
+    // is, and palettes without their marker.
+    const std::vector<std::uint8_t> eight_bit = shadegen::testing::encode_pcx(image(6, 4));
+    auto changed = [&eight_bit](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> bytes = eight_bit;
+        bytes[at] = value;
+        return bytes;
+    };
+    std::vector<std::uint8_t> four_bit_reversed = shadegen::testing::encode_pcx(four_bit);
+    four_bit_reversed[4] = 200;
+    std::vector<std::uint8_t> no_marker = eight_bit;
+    no_marker.erase(no_marker.end() - 769);
+    std::vector<std::uint8_t> huge_claim = eight_bit;
+    shadegen::testing::put_u16(huge_claim, 8, 7999);
+    shadegen::testing::put_u16(huge_claim, 10, 1999);
+    shadegen::testing::put_u16(huge_claim, 66, 8000);
+
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"odd.pcx", shadegen::testing::encode_pcx(odd)},
+        {"padded.pcx", shadegen::testing::encode_pcx(padded)},
+        {"crossing.pcx", shadegen::testing::encode_pcx(crossing)},
+        {"long_runs.pcx", shadegen::testing::encode_pcx(long_runs)},
+        {"four_bit.pcx", shadegen::testing::encode_pcx(four_bit)},
+        {"planes.pcx", shadegen::testing::encode_pcx(planes)},
+        {"cut.pcx", cut},
+        {"hostile_four_bit_reversed_bounds.pcx", four_bit_reversed},
+        {"hostile_no_planes.pcx", changed(65, 0)},
+        {"hostile_planes_255.pcx", changed(65, 255)},
+        {"hostile_three_bits.pcx", changed(3, 3)},
+        {"hostile_twenty_four_bits.pcx", changed(3, 24)},
+        {"hostile_eight_bit_reversed_bounds.pcx", changed(4, 200)},
+        {"hostile_no_palette_marker.pcx", no_marker},
+        {"hostile_wrong_palette_marker.pcx", changed(eight_bit.size() - 769, 0x0D)},
+        {"hostile_huge_claim.pcx", huge_claim},
+    };
+    bool ok = true;
+    for (const auto& [name, bytes] : files)
+        ok = write(dir + "/" + name, bytes) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_pcx_seeds: cannot write into %s\n", argv[1]);
         return 1;

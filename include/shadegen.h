@@ -85,7 +85,7 @@ typedef enum shadegen_status {
     SHADEGEN_ERR_NO_PALETTE = 4,     /* fewer than 768 bytes: no palette at the end */
     SHADEGEN_ERR_NOT_PCX = 5,        /* no PCX header */
     SHADEGEN_ERR_PCX_ENCODING = 6,   /* a PCX encoding other than run-length */
-    SHADEGEN_ERR_PCX_DIMENSIONS = 7, /* impossible PCX dimensions, planes, bits or line length */
+    SHADEGEN_ERR_PCX_DIMENSIONS = 7, /* impossible PCX bounds or line length */
     SHADEGEN_ERR_PCX_TOO_LARGE = 8,  /* over 8192 pixels a side or 16,777,216 in all */
     SHADEGEN_ERR_PCX_TRUNCATED = 9,  /* the image data ends early */
     SHADEGEN_ERR_PCX_KIND = 10,      /* not an 8-bit single-plane image: nothing to decode */
@@ -119,19 +119,21 @@ SHADEGEN_API shadegen_status shadegen_pcx_palette(const uint8_t* file, size_t si
 
 /* The image a PCX header describes. */
 typedef struct shadegen_pcx_info {
-    uint32_t width, height;  /* pixels */
-    uint8_t bits_per_pixel;  /* per plane: 1, 2, 4 or 8 */
-    uint8_t planes;          /* 1 to 4 */
+    uint32_t width, height;  /* pixels; 0 where the header's bounds are reversed */
+    uint8_t bits_per_pixel;  /* per plane, as the header says: 1, 2, 4 or 8 in a sound file */
+    uint8_t planes;          /* as the header says: 1 to 4 in a sound file */
     uint16_t bytes_per_line; /* per plane, padding included */
     int indexed_8bit;        /* 1 for one palette index per pixel, which shadegen_pcx_decode decodes */
+    int palette_marker;      /* 1 when the byte before the last 768 is 12, as in a 256-colour file */
 } shadegen_pcx_info;
 
 /*
- * Reads and checks the 128-byte header of a whole PCX file in memory. For
- * an 8-bit single-plane image it also checks that the data between the
+ * Reads the 128-byte header of a whole PCX file in memory. Only an 8-bit
+ * single-plane image, the kind shadegen_pcx_decode decodes, is checked: its
+ * encoding, its dimensions and line length, and that the data between the
  * header and the palette could hold the image at all, so that a header
  * claiming a huge image in a small file is refused before any buffer is
- * sized from it.
+ * sized from it. Other kinds are described as their headers say.
  */
 SHADEGEN_API shadegen_status shadegen_pcx_header(const uint8_t* file, size_t size, shadegen_pcx_info* info);
 

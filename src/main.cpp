@@ -1,7 +1,6 @@
 // shadegen: reads the palette at the end of a 256-colour PCX file and writes
 // the shading table "shades.dat" for it. Prints a banner and one outcome line
 // on standard output; exits 0 on success and 1 on any failure.
-#include <csignal>
 #include <cstring>
 
 #include "files/files.hpp"
@@ -80,9 +79,9 @@ int fail(const char* line)
 
 int main(int argc, char** argv)
 {
-    // A file size limit then fails the write instead of killing the process,
-    // so the temporary file is still removed.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A file size limit fails the write instead of killing the run, and a
+    // reader that has gone away loses the lines but not the exit status.
+    shadegen::files::make_write_errors_plain();
 
     out.put("pcx 8bit colour shading-table generator.\n");
     out.put("by delvo/tusim\n");

@@ -10,6 +10,7 @@
 // when shades.png was written, 1 otherwise.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "files/files.hpp"
@@ -26,6 +27,7 @@ constexpr std::size_t max_pcx_file = 256u << 20;
 constexpr const char* picture_name = "shades.png";
 
 const char* const usage = "usage: shadeview pcxfile [tablefile]\n";
+const char* const not_enough_memory = "not enough memory.";
 
 int fail(const char* what, const char* line)
 {
@@ -51,6 +53,7 @@ const char* pcx_file_line(file_status s)
     switch (s) {
     case file_status::not_found: return "file not found.";
     case file_status::too_large: return "file larger than 256 MiB.";
+    case file_status::out_of_memory: return not_enough_memory;
     default: return "cannot read palette.";
     }
 }
@@ -93,24 +96,9 @@ const char* why_not_drawn(shadegen_status header_status, const shadegen_pcx_info
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Everything after the arguments: the files read, the report, the picture.
+int view(const char* pcx_path, const char* table_path)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
-        std::fputs("Writes shades.png: the shading table (default shades.dat) in the PCX file's\n"
-                   "palette, and an 8-bit image drawn through it; reports on the palette.\n",
-                   stdout);
-        return 0;
-    }
-    if (argc != 2 && argc != 3) {
-        std::fputs(usage, stderr);
-        return 1;
-    }
-    const char* pcx_path = argv[1];
-    const char* table_path = argc == 3 ? argv[2] : shadegen::files::shade_file_name;
-
     std::vector<std::uint8_t> pcx;
     if (const auto s = shadegen::files::read_whole(pcx_path, max_pcx_file, pcx); s != file_status::ok)
         return fail(pcx_path, pcx_file_line(s));
@@ -120,8 +108,9 @@ int main(int argc, char** argv)
 
     shadegen::table_bytes table;
     if (const auto s = shadegen::files::read_shade_file(table_path, table); s != file_status::ok)
-        return fail(table_path, s == file_status::wrong_size ? "the table file is not 65,536 bytes."
-                                                             : "cannot read the table file.");
+        return fail(table_path, s == file_status::wrong_size      ? "the table file is not 65,536 bytes."
+                                : s == file_status::out_of_memory ? not_enough_memory
+                                                                  : "cannot read the table file.");
 
     shadegen_pcx_info header{};
     const auto header_status = shadegen_pcx_header(pcx.data(), pcx.size(), &header);
@@ -136,10 +125,20 @@ int main(int argc, char** argv)
             return fail(pcx_path, pcx_line(s));
         source = {static_cast<int>(header.width), static_cast<int>(header.height), pixels};
     }
+    if (header_status == SHADEGEN_OK && header.palette_marker == 0)
+        std::fprintf(stderr,
+                     "shadeview: %s: no palette marker (the byte 12) before the last 768 bytes, "
+                     "which may not be a palette.\n",
+                     pcx_path);
 
     shadegen_palette_report report;
     shadegen_report(raw.bytes.data(), 8, &report);
     print_report(pcx_path, report);
+    // A report that cannot be written, to a full disk or a reader that has
+    // gone away, fails the run before anything is written; there is nowhere
+    // to say so.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        return 1;
 
     const auto picture = shadegen::view::draw_picture(raw, table, not_drawn == nullptr ? &source : nullptr);
     const auto png = shadegen::view::encode_png(picture.image, raw);
@@ -148,5 +147,31 @@ int main(int argc, char** argv)
     if (not_drawn != nullptr)
         std::printf("the picture shows the table alone: %s's image is not drawn, as %s\n", pcx_path, not_drawn);
     std::printf("wrote %s, %d x %d\n", picture_name, picture.image.width, picture.image.height);
-    return 0;
+    return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A file size limit fails the write instead of killing the run, and a
+    // reader that has gone away is a failed write of the report.
+    shadegen::files::make_write_errors_plain();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        std::fputs("Writes shades.png: the shading table (default shades.dat) in the PCX file's\n"
+                   "palette, and an 8-bit image drawn through it; reports on the palette.\n",
+                   stdout);
+        return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
+    }
+    if (argc != 2 && argc != 3) {
+        std::fputs(usage, stderr);
+        return 1;
+    }
+    const char* pcx_path = argv[1];
+    try {
+        return view(pcx_path, argc == 3 ? argv[2] : shadegen::files::shade_file_name);
+    } catch (const std::bad_alloc&) {
+        return fail(pcx_path, not_enough_memory);
+    }
 }

@@ -127,14 +127,66 @@ std::vector<decoder_case> cases()
              bytes[65] = 0;
              return bytes;
          },
-         SHADEGEN_ERR_PCX_DIMENSIONS},
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_KIND},
         {"ThreeBitsPerPixel",
          [=] {
              auto bytes = encode_pcx(odd);
              bytes[3] = 3;
              return bytes;
          },
-         SHADEGEN_ERR_PCX_DIMENSIONS},
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_KIND},
+        // Only 8-bit single-plane images are judged: any other kind is
+        // described, whatever its header says, and never decoded.
+        {"FourBitReversedBounds",
+         [=] {
+             pcx_image image = image_of(16, 4);
+             image.bits_per_pixel = 4;
+             auto bytes = encode_pcx(image);
+             put_u16(bytes, 4, 20);  // xmin past xmax
+             return bytes;
+         },
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_KIND},
+        {"Planes255",
+         [=] {
+             auto bytes = encode_pcx(odd);
+             bytes[65] = 255;
+             return bytes;
+         },
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_KIND},
+        {"TwentyFourBitsPerPixel",
+         [=] {
+             auto bytes = encode_pcx(odd);
+             bytes[3] = 24;
+             return bytes;
+         },
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_KIND},
+        {"FourBitUncompressed",
+         [=] {
+             pcx_image image = image_of(16, 4);
+             image.bits_per_pixel = 4;
+             auto bytes = encode_pcx(image);
+             bytes[2] = 0;
+             return bytes;
+         },
+         SHADEGEN_OK, SHADEGEN_ERR_PCX_KIND},
+        // A 256-colour palette without its marker byte, or with another one:
+        // the image still ends before the last 768 bytes.
+        {"NoPaletteMarker",
+         [=] {
+             pcx_image image = odd;
+             image.with_palette = false;
+             auto bytes = encode_pcx(image);
+             bytes.insert(bytes.end(), image.palette.begin(), image.palette.end());
+             return bytes;
+         },
+         SHADEGEN_OK, SHADEGEN_OK, odd.pixels},
+        {"WrongPaletteMarker",
+         [=] {
+             auto bytes = encode_pcx(odd);
+             bytes[bytes.size() - 769] = 11;
+             return bytes;
+         },
+         SHADEGEN_OK, SHADEGEN_OK, odd.pixels},
         {"Uncompressed",
          [=] {
              auto bytes = encode_pcx(odd);
@@ -170,7 +222,7 @@ TEST_P(PcxDecoder, ReadsOrRefuses)
     ASSERT_EQ(read_pcx_header(file, header), c.header);
     if (c.header != SHADEGEN_OK)
         return;
-    ASSERT_TRUE(header.indexed_8bit());
+    EXPECT_EQ(header.indexed_8bit(), c.decoded != SHADEGEN_ERR_PCX_KIND);
     std::vector<std::uint8_t> pixels(header.pixel_count(), 0xEE);
     ASSERT_EQ(decode_pcx_image(file, header, pixels), c.decoded);
     if (c.decoded == SHADEGEN_OK) {
@@ -180,6 +232,34 @@ TEST_P(PcxDecoder, ReadsOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PcxDecoder, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PcxHeader, NotesThePaletteMarker)
+{
+    struct marker_case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool marker;
+    };
+    std::vector<std::uint8_t> without = encode_pcx(image_of(5, 3));
+    without.erase(without.end() - 769);
+    std::vector<std::uint8_t> wrong = encode_pcx(image_of(5, 3));
+    wrong[wrong.size() - 769] = 0x0D;
+    std::vector<std::uint8_t> header_only = encode_pcx(image_of(5, 3));
+    header_only.resize(300);
+    const marker_case cases[] = {
+        {"with", encode_pcx(image_of(5, 3)), true},
+        {"without", without, false},
+        {"wrong", wrong, false},
+        {"shorter than a palette", header_only, false},
+    };
+    for (const auto& c : cases) {
+        pcx_header header;
+        std::vector<std::uint8_t> file = c.file;
+        file[3] = 4;  // a 4-bit header is read whatever follows it, so the marker is always looked at
+        ASSERT_EQ(read_pcx_header(file, header), SHADEGEN_OK) << c.name;
+        EXPECT_EQ(header.palette_marker, c.marker) << c.name;
+    }
+}
 
 TEST(PcxHeader, TellsOtherKindsApart)
 {

@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <functional>
+
 #include "files/shade_file.hpp"
 #include "fixtures.hpp"
 #include "pcx_builder.hpp"
@@ -137,7 +139,7 @@ TEST(Picture, LargeImagesAreShrunkSmallOnesAreNot)
 struct view_case {
     const char* name;
     std::vector<std::string> args;  // after the program name
-    void (*setup)(const scratch_dir&);
+    std::function<void(const scratch_dir&)> setup;
     int expected_status;
     std::string expected_err;       // whole
     std::string expected_out_part;  // contained in standard output
@@ -154,6 +156,28 @@ void good_files(const scratch_dir& d)
     write_table(d);
     write_bytes(d / "image.pcx", eight_bit_pcx());
 }
+
+std::string no_marker(const std::string& file)
+{
+    return "shadeview: " + file +
+           ": no palette marker (the byte 12) before the last 768 bytes, which may not be a "
+           "palette.\n";
+}
+
+// The 8-bit image with its header or marker changed: `at` from the start,
+// or from the end when negative.
+std::function<void(const scratch_dir&)> changed_image(long at, std::uint8_t value)
+{
+    return [at, value](const scratch_dir& d) {
+        write_table(d);
+        auto bytes = eight_bit_pcx();
+        bytes[at >= 0 ? static_cast<std::size_t>(at) : bytes.size() - static_cast<std::size_t>(-at)] = value;
+        write_bytes(d / "image.pcx", bytes);
+    };
+}
+
+const std::string table_alone = "the picture shows the table alone: image.pcx's image is not drawn, as it is not an "
+                                "8-bit single-plane image";
 
 std::vector<view_case> view_cases()
 {
@@ -182,8 +206,53 @@ std::vector<view_case> view_cases()
              write_bytes(d / "four.pcx", bytes);
          },
          0,
-         "",
+         no_marker("four.pcx"),
          "the picture shows the table alone",
+         true},
+        // Only an 8-bit single-plane image is drawn, so only its header can
+        // be wrong; any other kind gets the table alone.
+        {"NoPlanesShowsTableAlone", {"image.pcx"}, changed_image(65, 0), 0, "", table_alone, true},
+        {"Planes255ShowsTableAlone", {"image.pcx"}, changed_image(65, 255), 0, "", table_alone, true},
+        {"ThreeBitsShowsTableAlone", {"image.pcx"}, changed_image(3, 3), 0, "", table_alone, true},
+        {"TwentyFourBitsShowsTableAlone", {"image.pcx"}, changed_image(3, 24), 0, "", table_alone, true},
+        {"FourBitReversedBoundsShowsTableAlone",
+         {"image.pcx"},
+         [](const scratch_dir& d) {
+             changed_image(3, 4)(d);
+             auto bytes = read_bytes(d / "image.pcx");
+             bytes[4] = 200;  // xmin past xmax
+             write_bytes(d / "image.pcx", bytes);
+         },
+         0,
+         "",
+         table_alone,
+         true},
+        {"EightBitReversedBounds",
+         {"image.pcx"},
+         changed_image(4, 200),
+         1,
+         "shadeview: image.pcx: PCX header gives impossible dimensions or line length.\n",
+         "",
+         false},
+        // The image is drawn; the palette it is drawn in may be anything.
+        {"NoPaletteMarker",
+         {"image.pcx"},
+         [](const scratch_dir& d) {
+             write_table(d);
+             auto bytes = eight_bit_pcx();
+             bytes.erase(bytes.end() - 769);
+             write_bytes(d / "image.pcx", bytes);
+         },
+         0,
+         no_marker("image.pcx"),
+         "wrote shades.png, 882 x 596",  // the image drawn under the table
+         true},
+        {"WrongPaletteMarker",
+         {"image.pcx"},
+         changed_image(-769, 0x0D),
+         0,
+         no_marker("image.pcx"),
+         "wrote shades.png, 882 x 596",  // the image drawn under the table
          true},
         {"NoTable",
          {"image.pcx"},

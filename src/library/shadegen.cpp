@@ -82,7 +82,13 @@ shadegen_status shadegen_pcx_header(const uint8_t* file, size_t size, shadegen_p
     pcx_header h;
     if (const shadegen_status s = read_pcx_header(bytes(file, size), h); s != SHADEGEN_OK)
         return s;
-    *info = {h.width, h.height, h.bits_per_pixel, h.planes, h.bytes_per_line, h.indexed_8bit() ? 1 : 0};
+    *info = {h.width,
+             h.height,
+             h.bits_per_pixel,
+             h.planes,
+             h.bytes_per_line,
+             h.indexed_8bit() ? 1 : 0,
+             h.palette_marker ? 1 : 0};
     return SHADEGEN_OK;
 }
 
@@ -120,7 +126,7 @@ const char* shadegen_status_message(shadegen_status status)
     case SHADEGEN_ERR_NO_PALETTE: return "fewer than 768 bytes: no palette at the end";
     case SHADEGEN_ERR_NOT_PCX: return "not a PCX file";
     case SHADEGEN_ERR_PCX_ENCODING: return "PCX encoding other than run-length";
-    case SHADEGEN_ERR_PCX_DIMENSIONS: return "PCX header gives impossible dimensions, planes, bits or line length";
+    case SHADEGEN_ERR_PCX_DIMENSIONS: return "PCX header gives impossible bounds or line length";
     case SHADEGEN_ERR_PCX_TOO_LARGE: return "PCX image larger than 8192 x 8192 or 16,777,216 pixels";
     case SHADEGEN_ERR_PCX_TRUNCATED: return "PCX image data ends early";
     case SHADEGEN_ERR_PCX_KIND: return "PCX image is not 8-bit single-plane";

@@ -12,14 +12,20 @@
 //               the next byte (its low 6 bits) times; any other byte stands
 //               for itself
 //   end - 769   for 256 colours: the byte 12, then 768 palette bytes
+//
+// Only 8-bit single-plane images are decoded, so only their headers are
+// judged; the image data of one ends before the palette, and before its
+// marker byte where there is one.
 #include "pcx/pcx_image.hpp"
 
 #include <algorithm>
 
+#include "palette/sizes.hpp"
+
 namespace shadegen {
 namespace {
 
-constexpr std::size_t trailing_palette = 769;
+constexpr std::size_t marker_and_palette = palette_size + 1;
 
 std::uint16_t u16_at(std::span<const std::uint8_t> file, std::size_t at)
 {
@@ -28,7 +34,7 @@ std::uint16_t u16_at(std::span<const std::uint8_t> file, std::size_t at)
 
 std::size_t data_end(std::span<const std::uint8_t> file, const pcx_header& header)
 {
-    return header.indexed_8bit() ? file.size() - trailing_palette : file.size();
+    return file.size() - palette_size - (header.palette_marker ? 1 : 0);
 }
 
 }  // namespace
@@ -37,39 +43,36 @@ shadegen_status read_pcx_header(std::span<const std::uint8_t> file, pcx_header& 
 {
     if (file.size() < pcx_header_size || file[0] != 10)
         return SHADEGEN_ERR_NOT_PCX;
-    if (file[2] != 1)
-        return SHADEGEN_ERR_PCX_ENCODING;
 
-    const unsigned bits = file[3], planes = file[65];
     const unsigned xmin = u16_at(file, 4), ymin = u16_at(file, 6);
     const unsigned xmax = u16_at(file, 8), ymax = u16_at(file, 10);
-    const unsigned bytes_per_line = u16_at(file, 66);
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
-        return SHADEGEN_ERR_PCX_DIMENSIONS;
-    if (planes < 1 || planes > 4 || xmax < xmin || ymax < ymin)
-        return SHADEGEN_ERR_PCX_DIMENSIONS;
-    const std::uint32_t width = xmax - xmin + 1, height = ymax - ymin + 1;
-    if (width > pcx_max_side || height > pcx_max_side || std::size_t{width} * height > pcx_max_pixels)
-        return SHADEGEN_ERR_PCX_TOO_LARGE;
-    if (bytes_per_line < (std::size_t{width} * bits + 7) / 8)
-        return SHADEGEN_ERR_PCX_DIMENSIONS;
-
     pcx_header h;
     h.version = file[1];
-    h.bits_per_pixel = static_cast<std::uint8_t>(bits);
-    h.planes = static_cast<std::uint8_t>(planes);
-    h.bytes_per_line = static_cast<std::uint16_t>(bytes_per_line);
-    h.width = width;
-    h.height = height;
-
-    if (h.indexed_8bit()) {
-        // Each byte of data expands to at most 63 bytes of scan lines.
-        if (file.size() < pcx_header_size + trailing_palette)
-            return SHADEGEN_ERR_PCX_TRUNCATED;
-        const std::size_t data = data_end(file, h) - pcx_header_size;
-        if (data * 63 < std::size_t{bytes_per_line} * height)
-            return SHADEGEN_ERR_PCX_TRUNCATED;
+    h.bits_per_pixel = file[3];
+    h.planes = file[65];
+    h.bytes_per_line = u16_at(file, 66);
+    h.width = xmax >= xmin ? xmax - xmin + 1 : 0;
+    h.height = ymax >= ymin ? ymax - ymin + 1 : 0;
+    h.palette_marker = file.size() >= marker_and_palette && file[file.size() - marker_and_palette] == 12;
+    if (!h.indexed_8bit()) {
+        header = h;
+        return SHADEGEN_OK;
     }
+
+    if (file[2] != 1)
+        return SHADEGEN_ERR_PCX_ENCODING;
+    if (h.width == 0 || h.height == 0)
+        return SHADEGEN_ERR_PCX_DIMENSIONS;
+    if (h.width > pcx_max_side || h.height > pcx_max_side || h.pixel_count() > pcx_max_pixels)
+        return SHADEGEN_ERR_PCX_TOO_LARGE;
+    if (h.bytes_per_line < h.width)
+        return SHADEGEN_ERR_PCX_DIMENSIONS;
+    // Each byte of data expands to at most 63 bytes of scan lines.
+    if (file.size() < pcx_header_size + palette_size + (h.palette_marker ? 1 : 0))
+        return SHADEGEN_ERR_PCX_TRUNCATED;
+    const std::size_t data = data_end(file, h) - pcx_header_size;
+    if (data * 63 < std::size_t{h.bytes_per_line} * h.height)
+        return SHADEGEN_ERR_PCX_TRUNCATED;
     header = h;
     return SHADEGEN_OK;
 }
@@ -81,7 +84,7 @@ shadegen_status decode_pcx_image(std::span<const std::uint8_t> file, const pcx_h
         return SHADEGEN_ERR_PCX_KIND;
     if (pixels.size() != header.pixel_count())
         return SHADEGEN_ERR_BUFFER_SIZE;
-    if (file.size() < pcx_header_size + trailing_palette)
+    if (file.size() < pcx_header_size + palette_size + (header.palette_marker ? 1 : 0))
         return SHADEGEN_ERR_PCX_TRUNCATED;
 
     const std::uint8_t* in = file.data() + pcx_header_size;

@@ -162,6 +162,13 @@ run_result run_program(const std::string& program, const std::vector<std::string
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    if (options.stdout_reader_gone) {
+        // Nobody reads standard output, from before the child starts: its
+        // writes there fail.
+        ::close(out_pipe[0]);
+        out_pipe[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -169,6 +176,12 @@ run_result run_program(const std::string& program, const std::vector<std::string
         ::dup2(in_pipe[0], STDIN_FILENO);
         ::dup2(out_pipe[1], STDOUT_FILENO);
         ::dup2(err_pipe[1], STDERR_FILENO);
+        if (!options.stdout_file.empty()) {
+            const int fd = ::open(options.stdout_file.c_str(), O_WRONLY);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+                ::_exit(126);
+            ::close(fd);
+        }
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             ::close(fd);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
@@ -181,7 +194,12 @@ run_result run_program(const std::string& program, const std::vector<std::string
                                static_cast<rlim_t>(*options.file_size_limit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.memory_limit) {
+            const rlimit limit{static_cast<rlim_t>(*options.memory_limit), static_cast<rlim_t>(*options.memory_limit)};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         std::signal(SIGXFSZ, options.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
         ::execv(program.c_str(), args.data());
         ::_exit(127);
     }
@@ -189,6 +207,7 @@ run_result run_program(const std::string& program, const std::vector<std::string
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+
     // The child may stop reading early, or never start: a write to it must
     // fail, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);

@@ -71,7 +71,10 @@ struct run_options {
     std::optional<long> file_size_limit;    // bytes, RLIMIT_FSIZE in the child
     bool ignore_sigxfsz = false;
     mode_t umask = 022;
-    bool remove_cwd = false;  // the child's working directory is gone before exec
+    bool remove_cwd = false;            // the child's working directory is gone before exec
+    std::filesystem::path stdout_file;  // standard output goes here (/dev/full, say), not to `out`
+    bool stdout_reader_gone = false;    // standard output is a pipe nobody reads
+    std::optional<long> memory_limit;   // bytes of address space, RLIMIT_AS in the child
 };
 
 struct run_result {

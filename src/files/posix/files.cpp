@@ -1,6 +1,7 @@
 // The file layer on POSIX systems: reading a tail, replacing a file,
 // standard output.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -69,42 +70,15 @@ file_status read_tail(const char* path, std::span<std::uint8_t> tail)
     return read_tail_of_stream(file.get(), tail);
 }
 
-bool replace_file(const char* name, std::span<const std::uint8_t> bytes)
-{
-    // A name of our own in the same directory, so that rename() is atomic:
-    // ".NAME.tmp" and a number; O_EXCL never reuses a file that is already
-    // there, left by another run.
-    char temp_name[64] = ".";
-    const std::size_t length = std::strlen(name);
-    if (length + sizeof ".tmp000" >= sizeof temp_name)
-        return false;
-    std::memcpy(temp_name + 1, name, length);
-    char* number = temp_name + 1 + length;
-    std::memcpy(number, ".tmp", 4);
-    number += 4;
-    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        number[0] = static_cast<char>('0' + attempt / 100);
-        number[1] = static_cast<char>('0' + attempt / 10 % 10);
-        number[2] = static_cast<char>('0' + attempt % 10);
-        number[3] = '\0';
-        file_descriptor file(::open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file.get() < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        const bool written = write_all(file.get(), bytes) && ::fsync(file.get()) == 0 && ::close(file.release()) == 0;
-        if (written && ::rename(temp_name, name) == 0)
-            return true;
-        ::unlink(temp_name);
-        return false;
-    }
-    return false;
-}
-
 bool write_standard_output(std::string_view text)
 {
     return write_all(STDOUT_FILENO, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+void make_write_errors_plain()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace shadegen::files
