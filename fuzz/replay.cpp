@@ -18,12 +18,12 @@ int replay(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
         return 1;
     }
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    std::printf("replayed %s (%zu bytes)\n", path.c_str(), bytes.size());
+    std::printf("replayed %s (%zu bytes)\n", path.string().c_str(), bytes.size());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // on standard output; exits 0 on success and 1 on any failure.
 #include <cstring>
 
+#include "files/entry.hpp"
 #include "files/files.hpp"
 #include "files/shade_file.hpp"
 #include "shadegen.h"
@@ -77,7 +78,7 @@ int fail(const char* line)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int program_main(int argc, char** argv)
 {
     // A file size limit fails the write instead of killing the run, and a
     // reader that has gone away loses the lines but not the exit status.

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "files/entry.hpp"
 #include "files/files.hpp"
 #include "files/shade_file.hpp"
 #include "shadegen.h"
@@ -152,7 +153,7 @@ int view(const char* pcx_path, const char* table_path)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int program_main(int argc, char** argv)
 {
     // A file size limit fails the write instead of killing the run, and a
     // reader that has gone away is a failed write of the report.

@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 #include "fixtures.hpp"
 #include "pcx_builder.hpp"
@@ -42,6 +38,7 @@ struct cli_case {
     void (*setup)(const scratch_dir&) = nullptr;
     std::optional<std::vector<std::uint8_t>> fifo_data = {};  // written into "pipe.pcx"
     run_options options = {};
+    bool posix_only = false;
 };
 
 void make_folder(const scratch_dir& d) { std::filesystem::create_directory(d / "folder"); }
@@ -77,8 +74,17 @@ std::vector<cli_case> cases()
          afterwards::earlier_file_kept},
         {"HostInvocationName", {"/opt/Tools/ShadeGen"}, usage, 1, afterwards::earlier_file_kept},
         {"OnlyCapitalsLowered",
-         {"x/Y\\Mixed_9-\xC4Z.EXE"},
+         {"x/Y\\Mixed_9-\xC4Z.EXE"},  // a byte above 127, which only POSIX arguments can hold alone
          "syntax: mixed_9-\xC4z.exe pcxfile\n",
+         1,
+         afterwards::earlier_file_kept,
+         nullptr,
+         {},
+         {},
+         true},
+        {"NonAsciiLettersKept",
+         {"x/Y\\\u00C4RGER_9-\u00DF.EXE"},
+         "syntax: \u00C4rger_9-\u00DF.exe pcxfile\n",
          1,
          afterwards::earlier_file_kept},
         {"NoInvocationName", {}, "syntax:  pcxfile\n", 1, afterwards::earlier_file_kept},
@@ -145,6 +151,10 @@ class CommandLine : public ::testing::TestWithParam<cli_case> {};
 TEST_P(CommandLine, PrintsItsLinesAndKeepsFilesSafe)
 {
     const cli_case& c = GetParam();
+    if (on_windows && (c.posix_only || c.fifo_data || c.options.stdin_data || c.options.file_size_limit ||
+                       c.options.remove_cwd || c.argv.empty()))
+        GTEST_SKIP() << "POSIX only: named pipes, /dev/stdin, file size limits, a removed working directory, "
+                        "a program started without a name, or an argument that is not UTF-8";
     scratch_dir dir;
     const auto cwd = c.options.remove_cwd ? dir / "gone" : dir.path();
     std::filesystem::create_directories(cwd);
@@ -152,24 +162,15 @@ TEST_P(CommandLine, PrintsItsLinesAndKeepsFilesSafe)
     if (c.setup)
         c.setup(dir);
 
-    std::thread fifo_writer;
-    if (c.fifo_data) {
-        ASSERT_EQ(::mkfifo((dir / "pipe.pcx").c_str(), 0600), 0);
-        fifo_writer = std::thread([path = dir / "pipe.pcx", data = *c.fifo_data] {
-            const int fd = ::open(path.c_str(), O_WRONLY);
-            if (fd >= 0) {
-                [[maybe_unused]] const auto n = ::write(fd, data.data(), data.size());
-                ::close(fd);
-            }
-        });
-    }
+    std::optional<fifo_feeder> fifo;
+    if (c.fifo_data)
+        fifo.emplace(dir / "pipe.pcx", *c.fifo_data);
     run_options options = c.options;
     options.cwd = cwd;
     const run_result r = run_program(SHADEGEN_BINARY, c.argv, options);
-    if (fifo_writer.joinable())
-        fifo_writer.join();
+    fifo.reset();
 
-    EXPECT_EQ(r.out, banner + c.expected_out);
+    EXPECT_EQ(r.out, with_newlines(banner + c.expected_out));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, c.expected_status);
     if (c.shades == afterwards::earlier_file_kept) {

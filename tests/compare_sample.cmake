@@ -1,4 +1,5 @@
-execute_process(COMMAND ${MAKE_SAMPLE} ${OUTPUT} COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${MAKE_SAMPLE} ${OUTPUT} COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${EXPECTED} RESULT_VARIABLE different)
 if(different)
     message(FATAL_ERROR "${EXPECTED} is not what make_sample writes now; run make_sample to renew it")

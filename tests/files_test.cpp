@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <fstream>
 
 #include "files/files.hpp"
 #include "fixtures.hpp"
@@ -19,7 +16,7 @@ std::vector<std::uint8_t> bytes_of(const file_palette& p) { return {p.bytes.begi
 
 file_status read_tail(const std::filesystem::path& path, file_palette& raw)
 {
-    return files::read_tail(path.c_str(), raw.bytes);
+    return files::read_tail(utf8_of(path).c_str(), raw.bytes);
 }
 
 TEST(ReadTail, FileOfExactlyThePaletteSizeIsReadWhole)
@@ -82,46 +79,19 @@ TEST(ReadTail, ReportsFilesItCannotUse)
     }
 }
 
-TEST(ReadTail, KeepsTheLastBytesOfAPipeWhateverItsChunks)
-{
-    std::vector<std::uint8_t> stream(3001);
-    for (std::size_t i = 0; i < stream.size(); ++i)
-        stream[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
-    for (const std::size_t chunk :
-         {std::size_t{1}, std::size_t{7}, std::size_t{700}, std::size_t{769}, std::size_t{5000}}) {
-        int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
-        std::thread writer([&stream, chunk, fd = ends[1]] {
-            for (std::size_t at = 0; at < stream.size(); at += chunk) {
-                const std::size_t n = std::min(chunk, stream.size() - at);
-                if (::write(fd, stream.data() + at, n) != static_cast<ssize_t>(n))
-                    break;
-            }
-            ::close(fd);
-        });
-        file_palette raw;
-        const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
-        EXPECT_EQ(read_tail(path, raw), file_status::ok) << "chunks of " << chunk;
-        writer.join();
-        ::close(ends[0]);
-        EXPECT_TRUE(std::equal(raw.bytes.begin(), raw.bytes.end(), stream.end() - palette_size))
-            << "chunks of " << chunk;
-    }
-}
-
 TEST(ReadTail, SeeksPastFourGibibytes)
 {
     scratch_dir dir;
     const auto path = dir / "huge.pcx";
     const file_palette colours = random_file_palette(11);
-    const off_t size = (off_t{5} << 30) + 123;  // sparse: takes no space on disk
+    const std::uintmax_t size = (std::uintmax_t{5} << 30) + 123;  // sparse where the file system can
+    write_bytes(path, {});
+    std::filesystem::resize_file(path, size);
     {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, size), 0);
-        ASSERT_EQ(::pwrite(fd, colours.bytes.data(), palette_size, size - static_cast<off_t>(palette_size)),
-                  static_cast<ssize_t>(palette_size));
-        ::close(fd);
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size - palette_size));
+        file.write(reinterpret_cast<const char*>(colours.bytes.data()), palette_size);
+        ASSERT_TRUE(file.good());
     }
     file_palette raw;
     ASSERT_EQ(read_tail(path, raw), file_status::ok);

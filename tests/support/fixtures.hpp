@@ -4,13 +4,23 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "palette/palette.hpp"
 
 namespace shadegen::testing {
+
+// The system the tests run on, for the few that check what only one has.
+#ifdef _WIN32
+constexpr bool on_windows = true;
+#else
+constexpr bool on_windows = false;
+#endif
+
+// `text` with each "\n" as the programs end a line on standard output:
+// CR LF on Windows, as its text-mode output did.
+std::string with_newlines(std::string text);
 
 struct rgb {
     std::uint8_t r, g, b;
@@ -32,6 +42,9 @@ file_palette random_file_palette(std::uint32_t seed);
 
 // 6-bit working values to the 8-bit file values they come from (v << 2).
 file_palette to_file_palette(const working_palette& palette);
+
+// A path as the programs and the file layer take it: UTF-8.
+std::string utf8_of(const std::filesystem::path& path);
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
@@ -65,12 +78,26 @@ private:
     std::filesystem::path previous_;
 };
 
+// A named pipe at `path` that a thread of its own fills with `data` and
+// closes, joined on destruction. POSIX only.
+class fifo_feeder {
+public:
+    fifo_feeder(const std::filesystem::path& path, std::vector<std::uint8_t> data);
+    ~fifo_feeder();
+    fifo_feeder(const fifo_feeder&) = delete;
+    fifo_feeder& operator=(const fifo_feeder&) = delete;
+
+private:
+    std::thread writer_;
+};
+
+// How a program is run. Only cwd and stdin_data have a meaning on Windows.
 struct run_options {
     std::filesystem::path cwd;
     std::optional<std::string> stdin_data;  // fed through a pipe
     std::optional<long> file_size_limit;    // bytes, RLIMIT_FSIZE in the child
     bool ignore_sigxfsz = false;
-    mode_t umask = 022;
+    unsigned umask = 022;
     bool remove_cwd = false;            // the child's working directory is gone before exec
     std::filesystem::path stdout_file;  // standard output goes here (/dev/full, say), not to `out`
     bool stdout_reader_gone = false;    // standard output is a pipe nobody reads
