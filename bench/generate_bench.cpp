@@ -4,6 +4,7 @@
 // every palette and kernel, from this same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -91,14 +92,46 @@ void run_fast(benchmark::State& state, const working_palette& palette, const sha
     }
 }
 
-// Passes every result on to the console and keeps each one's time.
+// The two parts of a table apart: both step maps, and the layout of the
+// table from them.
+void run_steps(benchmark::State& state, const working_palette& palette, const shadegen::kernel& k)
+{
+    shadegen::step_map lighter, darker;
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): how the library counts
+        k.steps(palette.data(), lighter.data(), darker.data());
+        benchmark::DoNotOptimize(lighter.data());
+        benchmark::DoNotOptimize(darker.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void run_layout(benchmark::State& state, const working_palette& palette, const shadegen::kernel& k)
+{
+    shadegen::step_map lighter, darker;
+    k.steps(palette.data(), lighter.data(), darker.data());
+    const auto table = std::make_unique<shadegen::table_bytes>();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): how the library counts
+        k.layout(palette.data(), lighter.data(), darker.data(), table->data());
+        benchmark::DoNotOptimize(table->data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Passes every result on to the console and keeps each one's times; with
+// --benchmark_repetitions the ratios are of medians, which a busy machine
+// disturbs least.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                seconds_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")  // all there is with --benchmark_report_aggregates_only
+                seconds_[run.run_name.function_name] = {run.GetAdjustedRealTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -112,20 +145,28 @@ public:
             const auto reference = seconds_.find("reference/" + name);
             if (reference == seconds_.end())
                 continue;
+            const double reference_time = median(reference->second);
             std::printf("%-12s", name.c_str());
             for (const auto* const k : kernels) {
                 const auto fast = seconds_.find(std::string("fast/") + k->name + "/" + name);
                 if (fast == seconds_.end())
                     std::printf(" %10s", "-");
                 else
-                    std::printf(" %9.1fx", reference->second / fast->second);
+                    std::printf(" %9.1fx", reference_time / median(fast->second));
             }
             std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    static double median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> seconds_;
 };
 
 }  // namespace
@@ -144,6 +185,18 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((std::string("fast/") + k->name + "/" + name).c_str(), run_fast, palette, *k)
                 ->Unit(benchmark::kMicrosecond);
     }
+    // The parts, after the wholes, for the vector kernels.
+    for (const auto& [name, palette] : palettes())
+        for (const auto* const k : kernels) {
+            if (k == kernels.front())
+                continue;
+            benchmark::RegisterBenchmark((std::string("steps/") + k->name + "/" + name).c_str(), run_steps, palette,
+                                         *k)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((std::string("layout/") + k->name + "/" + name).c_str(), run_layout,
+                                         palette, *k)
+                ->Unit(benchmark::kMicrosecond);
+        }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

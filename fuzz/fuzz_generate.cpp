@@ -1,14 +1,15 @@
 // Differential fuzzer: the library's tables against the plain reference.
 // Input bytes, padded with zeros or cut to 768, are a palette as a file
-// stores it; the library is asked for its table and step maps with bits = 8,
-// and with bits = 6 for the same bytes masked to 6 bits, and every kernel
-// this processor runs is held against the reference too. The first byte
-// that differs stops the run.
+// stores it (a 769th byte places the kernels' tables at an offset); the library is asked for its table and step maps
+// with bits = 8, and with bits = 6 for the same bytes masked to 6 bits, and every kernel this processor runs is held
+// against the reference too. The first byte that differs stops the run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "palette/palette.hpp"
 #include "shadegen.h"
@@ -19,6 +20,9 @@ namespace {
 
 shadegen::reference::tables expected;
 shadegen::table_bytes table;
+// The kernels' tables go here, at an offset the input chooses: the layout
+// stores whole vectors at the table's aligned places, wherever those fall.
+alignas(64) std::uint8_t placed[shadegen::table_size + 64];
 shadegen::step_map lighter, darker;
 
 void check(bool same, const char* what, const char* how)
@@ -29,7 +33,7 @@ void check(bool same, const char* what, const char* how)
     }
 }
 
-void compare(const std::uint8_t* palette, int bits, const shadegen::working_palette& working)
+void compare(const std::uint8_t* palette, int bits, const shadegen::working_palette& working, std::size_t offset)
 {
     shadegen::reference::generate(working, expected);
     check(shadegen_table(palette, bits, table.data()) == SHADEGEN_OK, "status", "shadegen_table");
@@ -42,8 +46,9 @@ void compare(const std::uint8_t* palette, int bits, const shadegen::working_pale
             continue;
         shadegen::build_step_maps(working, lighter, darker, k);
         check(lighter == expected.lighter_step && darker == expected.darker_step, "step maps", k.name);
-        shadegen::generate_shade_table(working, table, k);
-        check(table == expected.shade_table, "table", k.name);
+        const std::span<std::uint8_t, shadegen::table_size> at(placed + offset, shadegen::table_size);
+        shadegen::generate_shade_table(working, at, k);
+        check(std::equal(at.begin(), at.end(), expected.shade_table.begin()), "table", k.name);
     }
 }
 
@@ -53,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     shadegen::file_palette raw;
     std::memcpy(raw.bytes.data(), data, size < raw.bytes.size() ? size : raw.bytes.size());
-    compare(raw.bytes.data(), 8, shadegen::working_palette::from_file(raw));
+    const std::size_t offset = size > 768 ? data[768] % 64 : 0;
+    compare(raw.bytes.data(), 8, shadegen::working_palette::from_file(raw), offset);
 
     std::uint8_t six[shadegen::palette_size];
     bool over_63 = false;
@@ -64,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shadegen::working_palette working;
     check(shadegen::working_palette::from_six_bit(std::span<const std::uint8_t, 768>(six, 768), working), "6 bits",
           "from_six_bit");
-    compare(six, 6, working);
+    compare(six, 6, working, (offset + 17) % 64);
     if (over_63)
         check(shadegen_table(raw.bytes.data(), 6, table.data()) == SHADEGEN_ERR_RANGE, "status",
               "a 6-bit palette over 63");

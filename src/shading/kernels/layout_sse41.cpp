@@ -5,16 +5,28 @@
 
 namespace {
 
-// 127 bytes as whole vectors, the last one overlapping.
-void copy_127(std::uint8_t* to, const std::uint8_t* from)
+using row_vec = __m128i;
+constexpr int row_width = 16;
+
+// lddqu, not loadu: the compiler may merge plain unaligned loads into a
+// block copy through the stack, in pieces no later load can take from.
+row_vec load_row(const std::uint8_t* p) { return _mm_lddqu_si128(reinterpret_cast<const row_vec*>(p)); }
+void store_row(std::uint8_t* p, row_vec v) { _mm_storeu_si128(reinterpret_cast<row_vec*>(p), v); }
+row_vec splat(std::uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
+using lane_mask = row_vec;  // 0xFF in each byte chosen
+// Lane indices, 0 to 15, to make masks from.
+row_vec lane_numbers()
 {
-    constexpr int size = 127, width = 16;
-    for (int i = 0; i + width < size; i += width)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - width),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - width)));
+    alignas(32) static constexpr std::uint8_t numbers[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    return load_row(numbers);
 }
+lane_mask one_lane(int i) { return _mm_cmpeq_epi8(lane_numbers(), splat(static_cast<std::uint8_t>(i))); }
+lane_mask lanes_below(int n) { return _mm_cmpgt_epi8(splat(static_cast<std::uint8_t>(n)), lane_numbers()); }
+row_vec blend(lane_mask m, row_vec chosen, row_vec other) { return _mm_blendv_epi8(other, chosen, m); }
+row_vec shift_down(row_vec cur, row_vec next) { return _mm_alignr_epi8(next, cur, 1); }
+row_vec shift_up(row_vec prev, row_vec cur) { return _mm_alignr_epi8(cur, prev, 15); }
 
 }  // namespace
 

@@ -18,11 +18,12 @@ vec sub_bytes(vec a, vec b) { return _mm512_sub_epi8(a, b); }
 vec dot_bytes(vec a, vec b) { return _mm512_maddubs_epi16(a, b); }
 vec min(vec a, vec b) { return _mm512_min_epi16(a, b); }
 vec bit_or(vec a, vec b) { return _mm512_or_si512(a, b); }
-// Lanes with a negative byte in `d` become -1.
-vec mark_below(vec key, vec d)
+// distance + 0x7FFF, or -1 in lanes with a negative byte in `d`: one
+// masked add.
+vec bias_and_mark(vec distance, vec d)
 {
-    const __mmask32 below = _mm512_test_epi16_mask(d, _mm512_set1_epi16(static_cast<std::int16_t>(0x8080)));
-    return _mm512_mask_mov_epi16(key, below, _mm512_set1_epi16(-1));
+    const __mmask32 not_below = _mm512_testn_epi16_mask(d, _mm512_set1_epi16(static_cast<std::int16_t>(0x8080)));
+    return _mm512_mask_add_epi16(_mm512_set1_epi16(-1), not_below, distance, _mm512_set1_epi16(0x7FFF));
 }
 
 void keep_nearest(vec& best_key, vec& best, vec key, vec candidate)
@@ -31,24 +32,27 @@ void keep_nearest(vec& best_key, vec& best, vec key, vec candidate)
     best_key = _mm512_min_epi16(best_key, key);
 }
 
+// The halving extracts are the masked forms, all lanes kept: the plain ones
+// start from an undefined vector that some compilers warn of.
 std::int16_t horizontal_min(vec v)
 {
-    // Halved through memory: the intrinsics that split a 512-bit vector trip
-    // a false uninitialised-value warning in some compilers' headers.
-    alignas(64) std::int16_t halves[32];
-    _mm512_store_si512(halves, v);
-    const __m256i quarter = _mm256_min_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(halves)),
-                                             _mm256_load_si256(reinterpret_cast<const __m256i*>(halves + 16)));
-    const __m128i half = _mm_min_epi16(_mm256_castsi256_si128(quarter), _mm256_extracti128_si256(quarter, 1));
+    const __m256i half =
+        _mm256_min_epi16(_mm512_maskz_extracti64x4_epi64(0xFF, v, 0), _mm512_maskz_extracti64x4_epi64(0xFF, v, 1));
+    const __m128i quarter = _mm_min_epi16(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
     // minpos works on unsigned lanes: flipping the sign bit keeps the order.
     const __m128i flip = _mm_set1_epi16(-0x8000);
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(half, flip))) ^ 0x8000);
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(quarter, flip))) ^ 0x8000);
 }
 
-int first_equal(vec v, vec wanted)
+bool has_equal(vec v, vec wanted) { return _mm512_cmpeq_epi16_mask(v, wanted) != 0; }
+
+// Which of 64 keys equal `wanted`, a bit each, in `low`.
+constexpr int bits_per_key = 1;
+void equal_bits(const std::int16_t* group, vec wanted, std::uint64_t& low, std::uint64_t& high)
 {
-    const __mmask32 bits = _mm512_cmpeq_epi16_mask(v, wanted);
-    return bits == 0 ? -1 : __builtin_ctz(bits);
+    low = _mm512_cmpeq_epi16_mask(load(group), wanted) |
+          std::uint64_t{_mm512_cmpeq_epi16_mask(load(group + 32), wanted)} << 32;
+    high = 0;
 }
 
 }  // namespace
