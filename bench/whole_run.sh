@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A whole run of shadegen against io_only, the same input and output with no
-# computing, both as whole processes: instructions counted by callgrind (the
-# same count every time, however busy the machine) and peak memory (median
-# of many runs). Needs valgrind and GNU time (Debian: valgrind time).
+# A whole run of shadegen (linked statically) against io_only, a dynamically
+# linked program doing the same input and output with no computing, both as
+# whole processes: instructions counted by callgrind (the same count every
+# time, however busy the machine) and peak memory (median of many runs).
+# Needs valgrind and GNU time (Debian: valgrind time).
 #
 #   bench/whole_run.sh [BUILD_DIR] [PCX_FILE]
 set -euo pipefail
