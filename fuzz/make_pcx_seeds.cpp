@@ -31,10 +31,31 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 }  // namespace
 
+bool write_text(const std::string& path, const std::string& text)
+{
+    return write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+int write_palette_files(const std::string& dir)
+{
+    std::vector<std::uint8_t> act(772, 0x40);
+    act[768] = 0;
+    act[769] = 16;
+    bool ok = write(dir + "/raw.pal", std::vector<std::uint8_t>(768, 0x81));
+    ok = write(dir + "/adobe.act", act) && ok;
+    ok = write_text(dir + "/gimp.gpl", "GIMP Palette\nName: seed\nColumns: 2\n# c\n0 0 0\tBlack\n255 128 7 x\n") && ok;
+    ok = write_text(dir + "/jasc.pal", "JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 255 255\r\n") && ok;
+    ok = write_text(dir + "/colours.hex", "000000\n#FF8000\nffffff\n") && ok;
+    ok = write(dir + "/image.pcx", shadegen::testing::encode_pcx(image(4, 4))) && ok;
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--palette-files")
+        return write_palette_files(argv[2]);
     if (argc != 2) {
-        std::fputs("usage: make_pcx_seeds DIRECTORY\n", stderr);
+        std::fputs("usage: make_pcx_seeds [--palette-files] DIRECTORY\n", stderr);
         return 1;
     }
     const std::string dir = argv[1];

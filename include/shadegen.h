@@ -79,17 +79,21 @@ enum {
 /* What a call says of its inputs. The numbers are stable. */
 typedef enum shadegen_status {
     SHADEGEN_OK = 0,
-    SHADEGEN_ERR_NULL = 1,           /* a pointer that must not be null is */
-    SHADEGEN_ERR_BITS = 2,           /* bits is neither 6 nor 8 */
-    SHADEGEN_ERR_RANGE = 3,          /* a 6-bit palette holds a value over 63 */
-    SHADEGEN_ERR_NO_PALETTE = 4,     /* fewer than 768 bytes: no palette at the end */
-    SHADEGEN_ERR_NOT_PCX = 5,        /* no PCX header */
-    SHADEGEN_ERR_PCX_ENCODING = 6,   /* a PCX encoding other than run-length */
-    SHADEGEN_ERR_PCX_DIMENSIONS = 7, /* impossible PCX bounds or line length */
-    SHADEGEN_ERR_PCX_TOO_LARGE = 8,  /* over 8192 pixels a side or 16,777,216 in all */
-    SHADEGEN_ERR_PCX_TRUNCATED = 9,  /* the image data ends early */
-    SHADEGEN_ERR_PCX_KIND = 10,      /* not an 8-bit single-plane image: nothing to decode */
-    SHADEGEN_ERR_BUFFER_SIZE = 11    /* an output buffer of the wrong size */
+    SHADEGEN_ERR_NULL = 1,              /* a pointer that must not be null is */
+    SHADEGEN_ERR_BITS = 2,              /* bits is neither 6 nor 8 */
+    SHADEGEN_ERR_RANGE = 3,             /* a 6-bit palette holds a value over 63 */
+    SHADEGEN_ERR_NO_PALETTE = 4,        /* fewer than 768 bytes: no palette at the end */
+    SHADEGEN_ERR_NOT_PCX = 5,           /* no PCX header */
+    SHADEGEN_ERR_PCX_ENCODING = 6,      /* a PCX encoding other than run-length */
+    SHADEGEN_ERR_PCX_DIMENSIONS = 7,    /* impossible PCX bounds or line length */
+    SHADEGEN_ERR_PCX_TOO_LARGE = 8,     /* over 8192 pixels a side or 16,777,216 in all */
+    SHADEGEN_ERR_PCX_TRUNCATED = 9,     /* the image data ends early */
+    SHADEGEN_ERR_PCX_KIND = 10,         /* not an 8-bit single-plane image: nothing to decode */
+    SHADEGEN_ERR_BUFFER_SIZE = 11,      /* an output buffer of the wrong size */
+    SHADEGEN_ERR_PALETTE_FORMAT = 12,   /* a file in none of the palette formats */
+    SHADEGEN_ERR_TOO_MANY_COLOURS = 13, /* a palette file of more than 256 colours */
+    SHADEGEN_ERR_PALETTE_ENTRY = 14,    /* a line or field of a palette file that is not what it should be */
+    SHADEGEN_ERR_PALETTE_EMPTY = 15     /* a palette file of no colours */
 } shadegen_status;
 
 /*
@@ -146,6 +150,35 @@ SHADEGEN_API shadegen_status shadegen_pcx_header(const uint8_t* file, size_t siz
  * so far have been written.
  */
 SHADEGEN_API shadegen_status shadegen_pcx_decode(const uint8_t* file, size_t size, uint8_t* pixels, size_t pixels_size);
+
+/* The formats shadegen_palette_file_read knows. */
+typedef enum shadegen_palette_format {
+    SHADEGEN_PALETTE_PCX = 1,  /* a PCX image: its last 768 bytes, as the shadegen program takes them */
+    SHADEGEN_PALETTE_RAW = 2,  /* exactly 768 bytes: red, green, blue of 256 colours */
+    SHADEGEN_PALETTE_ACT = 3,  /* Adobe colour table of 772 bytes, with its number of colours */
+    SHADEGEN_PALETTE_GIMP = 4, /* GIMP palette: "GIMP Palette", then "R G B name" lines */
+    SHADEGEN_PALETTE_JASC = 5, /* JASC-PAL: "JASC-PAL", a version, a count, then "R G B" lines */
+    SHADEGEN_PALETTE_HEX = 6   /* a list of colours, "RRGGBB" or "#RRGGBB" a line */
+} shadegen_palette_format;
+
+/* A palette read from a file. */
+typedef struct shadegen_palette_file {
+    uint8_t palette[768];           /* 8-bit red, green, blue; black past `colours` */
+    int colours;                    /* how many colours the file gave, 1 to 256 */
+    shadegen_palette_format format; /* which format it was */
+} shadegen_palette_file;
+
+/*
+ * The palette of a file in memory in any of the formats artists keep
+ * palettes in (shadegen_palette_format), told apart by their contents.
+ * Components are 8-bit in all of them: pass the palette on with bits = 8.
+ * A file of fewer than 256 colours fills the rest with black. Statuses:
+ * SHADEGEN_ERR_PALETTE_FORMAT for a file in none of the formats,
+ * SHADEGEN_ERR_TOO_MANY_COLOURS past 256 colours, SHADEGEN_ERR_PALETTE_ENTRY
+ * for a colour that is malformed or over 255 (or a count it does not keep),
+ * SHADEGEN_ERR_PALETTE_EMPTY for none at all.
+ */
+SHADEGEN_API shadegen_status shadegen_palette_file_read(const uint8_t* file, size_t size, shadegen_palette_file* out);
 
 /* Steps from a colour until its ramp repeats a colour, over all 256 colours. */
 typedef struct shadegen_ramp_lengths {

@@ -14,6 +14,9 @@
 #include "shadegen.h"
 #include "shading/reference.hpp"
 
+// In C, where a status is any int.
+extern "C" const char* message_of_number(int status);
+
 namespace shadegen::testing {
 namespace {
 
@@ -136,13 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Calls, Library, ::testing::ValuesIn(cases()),
 TEST(LibraryStatus, EveryStatusHasItsOwnNeutralMessage)
 {
     std::set<std::string> seen;
-    for (int s = SHADEGEN_OK; s <= SHADEGEN_ERR_BUFFER_SIZE; ++s) {
+    for (int s = SHADEGEN_OK; s <= SHADEGEN_ERR_PALETTE_EMPTY; ++s) {
         const std::string message = shadegen_status_message(static_cast<shadegen_status>(s));
         EXPECT_TRUE(seen.insert(message).second) << "status " << s << " shares its message: " << message;
         for (const char* program_word : {"shades.dat", "shadegen", "shadeview", "\n"})
             EXPECT_EQ(message.find(program_word), std::string::npos) << message;
     }
-    EXPECT_STREQ(shadegen_status_message(static_cast<shadegen_status>(15)), "unknown status");  // no status has 15
+    for (const int unknown : {-1, 16, 999})
+        EXPECT_STREQ(message_of_number(unknown), "unknown status");
 }
 
 // Eight-bit palettes with their low two bits set at random: the library

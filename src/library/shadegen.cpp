@@ -7,6 +7,7 @@
 #include <span>
 
 #include "palette/palette.hpp"
+#include "palette/palette_file.hpp"
 #include "pcx/pcx_image.hpp"
 #include "shading/report.hpp"
 #include "shading/shade_table.hpp"
@@ -103,6 +104,19 @@ shadegen_status shadegen_pcx_decode(const uint8_t* file, size_t size, uint8_t* p
     return decode_pcx_image(in, h, std::span<std::uint8_t>(pixels, pixels_size));
 }
 
+shadegen_status shadegen_palette_file_read(const uint8_t* file, size_t size, shadegen_palette_file* out)
+{
+    if (out == nullptr || (file == nullptr && size != 0))
+        return SHADEGEN_ERR_NULL;
+    palette_file p;
+    if (const shadegen_status s = read_palette_file(bytes(file, size), p); s != SHADEGEN_OK)
+        return s;
+    std::memcpy(out->palette, p.palette.bytes.data(), palette_size);
+    out->colours = p.colours;
+    out->format = p.format;
+    return SHADEGEN_OK;
+}
+
 shadegen_status shadegen_report(const uint8_t palette[768], int bits, shadegen_palette_report* report)
 {
     if (palette == nullptr || report == nullptr)
@@ -131,6 +145,12 @@ const char* shadegen_status_message(shadegen_status status)
     case SHADEGEN_ERR_PCX_TRUNCATED: return "PCX image data ends early";
     case SHADEGEN_ERR_PCX_KIND: return "PCX image is not 8-bit single-plane";
     case SHADEGEN_ERR_BUFFER_SIZE: return "output buffer size does not match";
+    case SHADEGEN_ERR_PALETTE_FORMAT:
+        return "not a palette file: neither a PCX image, a 768-byte palette, an Adobe colour table, a GIMP or "
+               "JASC-PAL palette nor a list of hex colours";
+    case SHADEGEN_ERR_TOO_MANY_COLOURS: return "the palette file has more than 256 colours";
+    case SHADEGEN_ERR_PALETTE_ENTRY: return "a colour in the palette file is malformed or over 255";
+    case SHADEGEN_ERR_PALETTE_EMPTY: return "the palette file has no colours";
     }
     return "unknown status";
 }
