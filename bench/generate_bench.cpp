@@ -190,11 +190,10 @@ int main(int argc, char** argv)
         for (const auto* const k : kernels) {
             if (k == kernels.front())
                 continue;
-            benchmark::RegisterBenchmark((std::string("steps/") + k->name + "/" + name).c_str(), run_steps, palette,
-                                         *k)
+            benchmark::RegisterBenchmark((std::string("steps/") + k->name + "/" + name).c_str(), run_steps, palette, *k)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((std::string("layout/") + k->name + "/" + name).c_str(), run_layout,
-                                         palette, *k)
+            benchmark::RegisterBenchmark((std::string("layout/") + k->name + "/" + name).c_str(), run_layout, palette,
+                                         *k)
                 ->Unit(benchmark::kMicrosecond);
         }
 

@@ -1,0 +1,56 @@
+# The core compiled to WebAssembly with emscripten, twice: with the scalar
+# kernel, and with the SSE4.1 kernel through 128-bit WebAssembly SIMD. There
+# is no run-time processor check there, so the kernel is chosen when a module
+# is built, and the page loads the SIMD module where the browser has SIMD.
+# Each module embeds its WebAssembly in its JavaScript (SINGLE_FILE), so the
+# page needs no server and works opened straight from disk.
+#
+# The site, in site/ of the build folder: index.html, its script and style,
+# and the two modules.
+
+set(web_functions
+    shadegen_table shadegen_step_maps shadegen_pcx_palette shadegen_pcx_header shadegen_pcx_decode
+    shadegen_report shadegen_palette_file_read shadegen_status_message shadegen_version_string
+    shadegen_web_picture shadegen_web_report malloc free)
+list(TRANSFORM web_functions PREPEND _)
+string(REPLACE ";" "," web_functions "${web_functions}")
+
+function(shadegen_web_module name export_name)
+    cmake_parse_arguments(PARSE_ARGV 2 module "" "" "SOURCES;FLAGS")
+    add_executable(${name} ${core_sources} src/view/picture.cpp src/web/module.cpp ${module_SOURCES})
+    target_include_directories(${name} PRIVATE include src)
+    target_link_libraries(${name} PRIVATE shadegen_warnings)
+    target_compile_options(${name} PRIVATE -O3 -fno-exceptions -fno-rtti ${module_FLAGS})
+    target_link_options(${name} PRIVATE -O3 ${module_FLAGS}
+        -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
+        -sEXPORTED_FUNCTIONS=${web_functions} -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,UTF8ToString
+        -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sENVIRONMENT=web,node --no-entry)
+    set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules)
+endfunction()
+
+shadegen_web_module(shadegen-scalar createShadegenScalar)
+shadegen_web_module(shadegen-simd createShadegenSimd
+    SOURCES src/shading/kernels/steps_sse41.cpp src/shading/kernels/layout_sse41.cpp
+    FLAGS -msimd128 -msse4.1)
+
+set(site ${PROJECT_BINARY_DIR}/site)
+set(page_files web/index.html web/app.js web/style.css)
+list(TRANSFORM page_files PREPEND ${PROJECT_SOURCE_DIR}/)
+add_custom_target(site ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:shadegen-scalar> $<TARGET_FILE:shadegen-simd> ${site}
+    DEPENDS shadegen-scalar shadegen-simd ${page_files}
+    COMMENT "The site, in ${site}")
+
+# The modules alone, under node, against tables the native shadegen made
+# (SHADEGEN_NATIVE_BUILD: its build folder; without it those tests say so
+# and are skipped).
+if(SHADEGEN_TESTS)
+    enable_testing()
+    find_program(NODE node REQUIRED)
+    add_test(NAME Web.ModulesMatchTheNativeTables
+        COMMAND ${NODE} --test ${PROJECT_SOURCE_DIR}/web/test/module.test.mjs)
+    set_tests_properties(Web.ModulesMatchTheNativeTables PROPERTIES
+        ENVIRONMENT "SHADEGEN_SITE=${site};SHADEGEN_SAMPLE=${PROJECT_SOURCE_DIR}/examples/sample.pcx")
+endif()
