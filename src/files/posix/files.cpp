@@ -1,9 +1,6 @@
-// The file layer on POSIX systems: reading a tail, replacing a file,
-// standard output.
-#include <cerrno>
+// The file layer on POSIX systems: reading a tail, standard output, the
+// signals that writes raise. (Replacing a file is in replace.cpp.)
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +8,7 @@
 
 #include "files/files.hpp"
 #include "files/posix/descriptor.hpp"
+#include "files/stream_tail.hpp"
 
 namespace shadegen::files {
 namespace {
@@ -34,25 +32,15 @@ file_status read_tail_at(int fd, off_t end, std::span<std::uint8_t> tail)
 file_status read_tail_of_stream(int fd, std::span<std::uint8_t> tail)
 {
     std::uint8_t chunk[16384];
-    std::size_t have = 0;
+    stream_tail kept(tail);
     for (;;) {
         const ssize_t got = read_some(fd, chunk, sizeof chunk);
         if (got < 0)
             return file_status::read_failed;
         if (got == 0)
-            break;
-        const auto n = static_cast<std::size_t>(got);
-        if (n >= tail.size()) {
-            std::memcpy(tail.data(), chunk + n - tail.size(), tail.size());
-            have = tail.size();
-        } else {
-            const std::size_t keep = have + n > tail.size() ? tail.size() - n : have;
-            std::memmove(tail.data(), tail.data() + have - keep, keep);
-            std::memcpy(tail.data() + keep, chunk, n);
-            have = keep + n;
-        }
+            return kept.full() ? file_status::ok : file_status::read_failed;
+        kept.add(chunk, static_cast<std::size_t>(got));
     }
-    return have == tail.size() ? file_status::ok : file_status::read_failed;
 }
 
 }  // namespace

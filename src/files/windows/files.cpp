@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "files/files.hpp"
+#include "files/stream_tail.hpp"
 
 namespace shadegen::files {
 namespace {
@@ -102,25 +103,15 @@ bool is_disk_file(HANDLE file, unsigned long long& size)
 file_status read_tail_of_stream(HANDLE file, std::span<std::uint8_t> tail)
 {
     std::uint8_t chunk[16384];
-    std::size_t have = 0;
+    stream_tail kept(tail);
     for (;;) {
         const long long got = read_some(file, chunk, sizeof chunk, nullptr);
         if (got < 0)
             return file_status::read_failed;
         if (got == 0)
-            break;
-        const auto n = static_cast<std::size_t>(got);
-        if (n >= tail.size()) {
-            std::memcpy(tail.data(), chunk + n - tail.size(), tail.size());
-            have = tail.size();
-        } else {
-            const std::size_t keep = have + n > tail.size() ? tail.size() - n : have;
-            std::memmove(tail.data(), tail.data() + have - keep, keep);
-            std::memcpy(tail.data() + keep, chunk, n);
-            have = keep + n;
-        }
+            return kept.full() ? file_status::ok : file_status::read_failed;
+        kept.add(chunk, static_cast<std::size_t>(got));
     }
-    return have == tail.size() ? file_status::ok : file_status::read_failed;
 }
 
 // The temporary file beside the one replaced, while it exists, for the
