@@ -26,6 +26,8 @@ row_vec lane_numbers()
 lane_mask one_lane(int i) { return _mm256_cmpeq_epi8(lane_numbers(), splat(static_cast<std::uint8_t>(i))); }
 lane_mask lanes_below(int n) { return _mm256_cmpgt_epi8(splat(static_cast<std::uint8_t>(n)), lane_numbers()); }
 row_vec blend(lane_mask m, row_vec chosen, row_vec other) { return _mm256_blendv_epi8(other, chosen, m); }
+// Only the lanes in `m` are written: the others are read and written back.
+void store_lanes(std::uint8_t* p, lane_mask m, row_vec v) { store_row(p, blend(m, v, load_row(p))); }
 row_vec shift_down(row_vec cur, row_vec next)
 {
     return _mm256_alignr_epi8(_mm256_permute2x128_si256(cur, next, 0x21), cur, 1);

@@ -17,6 +17,8 @@ row_vec splat(std::uint8_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
 using lane_mask = __mmask64;
 lane_mask one_lane(int i) { return __mmask64{1} << i; }
 lane_mask lanes_below(int n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
+// Only the lanes in `m` are written: a masked store.
+void store_lanes(std::uint8_t* p, lane_mask m, row_vec v) { _mm512_mask_storeu_epi8(p, m, v); }
 row_vec blend(lane_mask m, row_vec chosen, row_vec other) { return _mm512_mask_blend_epi8(m, other, chosen); }
 row_vec shift_down(row_vec cur, row_vec next)
 {

@@ -20,6 +20,8 @@ using lane_mask = std::uint64_t;  // 0xFF in each byte chosen
 lane_mask one_lane(int i) { return row_vec{0xFF} << (8 * i); }
 lane_mask lanes_below(int n) { return n >= 8 ? ~lane_mask{0} : (lane_mask{1} << (8 * n)) - 1; }
 row_vec blend(lane_mask m, row_vec chosen, row_vec other) { return (chosen & m) | (other & ~m); }
+// Only the lanes in `m` are written: the others are read and written back.
+void store_lanes(std::uint8_t* p, lane_mask m, row_vec v) { store_row(p, blend(m, v, load_row(p))); }
 row_vec shift_down(row_vec cur, row_vec next) { return cur >> 8 | next << 56; }
 row_vec shift_up(row_vec prev, row_vec cur) { return cur << 8 | prev >> 56; }
 
