@@ -6,6 +6,7 @@
 namespace {
 
 using vec = __m512i;
+constexpr int colour_vectors = 4;
 constexpr int lanes = 32;
 
 vec load(const void* p) { return _mm512_load_si512(p); }
@@ -18,12 +19,15 @@ vec sub_bytes(vec a, vec b) { return _mm512_sub_epi8(a, b); }
 vec dot_bytes(vec a, vec b) { return _mm512_maddubs_epi16(a, b); }
 vec min(vec a, vec b) { return _mm512_min_epi16(a, b); }
 vec bit_or(vec a, vec b) { return _mm512_or_si512(a, b); }
-// distance + 0x7FFF, or -1 in lanes with a negative byte in `d`: one
-// masked add.
+// distance + 0x7FFF, or 0 in lanes with a negative byte in `d`: one
+// zero-masked add (0 is above the starting key, so such a candidate never
+// wins). The empty asm keeps GCC from moving the bias into the sum that
+// makes `distance`, which would cost a separate add and blend.
 vec bias_and_mark(vec distance, vec d)
 {
+    __asm__("" : "+v"(distance));
     const __mmask32 not_below = _mm512_testn_epi16_mask(d, _mm512_set1_epi16(static_cast<std::int16_t>(0x8080)));
-    return _mm512_mask_add_epi16(_mm512_set1_epi16(-1), not_below, distance, _mm512_set1_epi16(0x7FFF));
+    return _mm512_maskz_add_epi16(not_below, distance, _mm512_set1_epi16(0x7FFF));
 }
 
 void keep_nearest(vec& best_key, vec& best, vec key, vec candidate)
