@@ -53,6 +53,38 @@ TEST_P(Generator, WorkedExampleRows)
     }
 }
 
+// Nearest candidates that tie, or nearly tie, at places a fast kernel
+// handles in groups (a candidate at the end of one group of four and one at
+// the start of the next, a nearer one at the end of a later group), and the
+// farthest pair a palette can hold. White fills the rest: lighter than
+// every case's colour, never darker.
+TEST_P(Generator, NearestAcrossCandidateGroupsAndTheFarthestPair)
+{
+    const rgb white{63, 63, 63}, black{0, 0, 0}, grey{10, 10, 10};
+    struct step_case {
+        const char* what;
+        std::vector<rgb> entries;
+        std::size_t colour;
+        std::uint8_t lighter, darker;
+    };
+    const step_case cases[] = {
+        {"3 and 4 tie: the lower index", {black, white, white, grey, grey}, 0, 3, 0},
+        {"7 (291) beats 0 (300)", {grey, white, white, white, white, white, white, {17, 1, 1}, black}, 8, 7, 8},
+        {"black to white: 11,907", {black}, 0, 1, 0},
+        {"white to black: 11,907", {black}, 1, 1, 0},
+        {"7 and 8 tie below: the lower index",
+         {{20, 20, 20}, white, white, white, white, white, white, grey, grey},
+         0,
+         1,
+         7},
+    };
+    for (const auto& c : cases) {
+        const auto out = run(make_palette(c.entries, white));
+        EXPECT_EQ(out.lighter_step[c.colour], c.lighter) << c.what;
+        EXPECT_EQ(out.darker_step[c.colour], c.darker) << c.what;
+    }
+}
+
 TEST_P(Generator, AllEqualPaletteGivesIdentityRows)
 {
     const auto out = run(make_palette({}, {33, 12, 50}));

@@ -11,34 +11,36 @@ constexpr int lanes = 8;
 
 vec load(const void* p) { return _mm_load_si128(static_cast<const vec*>(p)); }
 void store(void* p, vec v) { _mm_store_si128(static_cast<vec*>(p), v); }
-vec broadcast(std::int16_t v) { return _mm_set1_epi16(v); }
+vec broadcast(std::uint16_t v) { return _mm_set1_epi16(static_cast<std::int16_t>(v)); }
 vec add(vec a, vec b) { return _mm_add_epi16(a, b); }
 vec sub(vec a, vec b) { return _mm_sub_epi16(a, b); }
 vec mul(vec a, vec b) { return _mm_mullo_epi16(a, b); }
 vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
 vec dot_bytes(vec a, vec b) { return _mm_maddubs_epi16(a, b); }
-vec min(vec a, vec b) { return _mm_min_epi16(a, b); }
+vec max(vec a, vec b) { return _mm_max_epu16(a, b); }
 vec bit_or(vec a, vec b) { return _mm_or_si128(a, b); }
-// distance + 0x7FFF, or -1 or -2 in lanes with a negative byte in `d`: the
-// sum of their two sign bytes, or-ed in.
-vec bias_and_mark(vec distance, vec d)
+
+// three_less_j - distance, or 0 in lanes with a negative byte in `d`.
+vec key_of(vec distance, vec d, vec three_less_j)
 {
-    const vec key = add(distance, broadcast(0x7FFF));
-    const vec sign_bytes = _mm_cmpgt_epi8(_mm_setzero_si128(), d);
-    return _mm_or_si128(key, _mm_maddubs_epi16(_mm_set1_epi16(0x0101), sign_bytes));
+    const vec sign_bits = _mm_and_si128(d, broadcast(0x8080));
+    return _mm_and_si128(sub(three_less_j, distance), _mm_cmpeq_epi16(sign_bits, _mm_setzero_si128()));
 }
 
-void keep_nearest(vec& best_key, vec& best, vec key, vec candidate)
+void keep_better(vec& best_key, vec& best, vec key, vec candidate)
 {
-    best = _mm_blendv_epi8(best, candidate, _mm_cmpgt_epi16(best_key, key));
-    best_key = _mm_min_epi16(best_key, key);
+    const vec bar = _mm_or_si128(best_key, broadcast(3));
+    const vec not_nearer = _mm_cmpeq_epi16(max(key, bar), bar);
+    best = _mm_blendv_epi8(candidate, best, not_nearer);
+    best_key = _mm_blendv_epi8(key, best_key, not_nearer);
 }
 
-std::int16_t horizontal_min(vec v)
+std::uint16_t horizontal_max(vec v)
 {
-    // minpos works on unsigned lanes: flipping the sign bit keeps the order.
-    const vec flip = _mm_set1_epi16(-0x8000);
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(v, flip))) ^ 0x8000);
+    const __m128i quarter = v;
+    // minpos finds the lowest: of the complements, for the highest.
+    const __m128i ones = _mm_set1_epi16(-1);
+    return static_cast<std::uint16_t>(~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(quarter, ones))));
 }
 
 bool has_equal(vec v, vec wanted) { return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0; }
@@ -46,7 +48,7 @@ bool has_equal(vec v, vec wanted) { return _mm_movemask_epi8(_mm_cmpeq_epi16(v, 
 // Which of 64 keys equal `wanted`, two bits each, 32 keys in `low` and
 // 32 in `high`.
 constexpr int bits_per_key = 2;
-void equal_bits(const std::int16_t* group, vec wanted, std::uint64_t& low, std::uint64_t& high)
+void equal_bits(const std::uint16_t* group, vec wanted, std::uint64_t& low, std::uint64_t& high)
 {
     std::uint64_t bits[2] = {};
     for (int i = 0; i < 8; ++i) {
