@@ -7,6 +7,7 @@ namespace {
 
 using vec = __m256i;
 constexpr int colour_vectors = 2;
+constexpr int block = 32;
 constexpr int lanes = 16;
 
 vec load(const void* p) { return _mm256_load_si256(static_cast<const vec*>(p)); }

@@ -7,6 +7,9 @@ namespace {
 
 using vec = __m512i;
 constexpr int colour_vectors = 2;
+// Few rows at a time: the less stack the steps take, the more of the
+// table the layout finds still in the cache.
+constexpr int block = 4;
 constexpr int lanes = 32;
 
 vec load(const void* p) { return _mm512_load_si512(p); }

@@ -7,6 +7,7 @@ namespace {
 
 using vec = __m128i;
 constexpr int colour_vectors = 2;
+constexpr int block = 32;
 constexpr int lanes = 8;
 
 vec load(const void* p) { return _mm_load_si128(static_cast<const vec*>(p)); }
