@@ -40,10 +40,9 @@ void keep_better(vec& best_key, vec& best, vec key, vec candidate)
 
 std::uint16_t horizontal_max(vec v)
 {
-    const __m128i quarter = v;
     // minpos finds the lowest: of the complements, for the highest.
     const __m128i ones = _mm_set1_epi16(-1);
-    return static_cast<std::uint16_t>(~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(quarter, ones))));
+    return static_cast<std::uint16_t>(~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(v, ones))));
 }
 
 bool has_equal(vec v, vec wanted) { return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0; }
