@@ -2,7 +2,9 @@
 // invariants that hold for any palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "fixtures.hpp"
 #include "generators.hpp"
@@ -54,13 +56,21 @@ TEST_P(Generator, WorkedExampleRows)
 }
 
 // Nearest candidates that tie, or nearly tie, at places a fast kernel
-// handles in groups (a candidate at the end of one group of four and one at
-// the start of the next, a nearer one at the end of a later group), and the
+// handles in groups (candidates weighed together as one four, 64 apart;
+// fours weighed one after another; a nearer candidate further on), and the
 // farthest pair a palette can hold. White fills the rest: lighter than
 // every case's colour, never darker.
 TEST_P(Generator, NearestAcrossCandidateGroupsAndTheFarthestPair)
 {
     const rgb white{63, 63, 63}, black{0, 0, 0}, grey{10, 10, 10};
+    // The first entries as given, and `placed` entries at their indices.
+    const auto entries = [&](std::vector<rgb> first, std::initializer_list<std::pair<std::size_t, rgb>> placed) {
+        for (const auto& [index, colour] : placed) {
+            first.resize(std::max(first.size(), index + 1), white);
+            first[index] = colour;
+        }
+        return first;
+    };
     struct step_case {
         const char* what;
         std::vector<rgb> entries;
@@ -70,6 +80,10 @@ TEST_P(Generator, NearestAcrossCandidateGroupsAndTheFarthestPair)
     const step_case cases[] = {
         {"3 and 4 tie: the lower index", {black, white, white, grey, grey}, 0, 3, 0},
         {"7 (291) beats 0 (300)", {grey, white, white, white, white, white, white, {17, 1, 1}, black}, 8, 7, 8},
+        {"1 and 64 tie: the lower index", entries({black}, {{1, grey}, {64, grey}}), 0, 1, 0},
+        {"63 and 64 tie: the lower index", entries({black}, {{63, grey}, {64, grey}}), 0, 63, 0},
+        {"64 and 128 tie: the lower index", entries({black}, {{64, grey}, {128, grey}}), 0, 64, 0},
+        {"65 (291) beats 1 (300)", entries({black}, {{1, grey}, {65, {17, 1, 1}}}), 0, 65, 0},
         {"black to white: 11,907", {black}, 0, 1, 0},
         {"white to black: 11,907", {black}, 1, 1, 0},
         {"7 and 8 tie below: the lower index",
@@ -77,6 +91,7 @@ TEST_P(Generator, NearestAcrossCandidateGroupsAndTheFarthestPair)
          0,
          1,
          7},
+        {"63 and 64 tie below: the lower index", entries({{20, 20, 20}}, {{63, grey}, {64, grey}}), 0, 1, 63},
     };
     for (const auto& c : cases) {
         const auto out = run(make_palette(c.entries, white));

@@ -28,14 +28,13 @@ vec key_of(vec distance, vec d, vec three_less_j)
     return _mm256_and_si256(sub(three_less_j, distance), _mm256_cmpeq_epi16(sign_bits, _mm256_setzero_si256()));
 }
 
-// The blends are bitwise: from a blendv with a mask made by a 16-bit
-// compare, GCC makes an extra byte compare to rebuild the mask.
-void keep_better(vec& best_key, vec& best, vec key, vec candidate)
+// The best key is the higher; the four's k is kept where its key is
+// strictly higher. As fours come in rising k, that k is also the higher.
+void keep_better(vec& best_key, vec& best, vec key, vec four_k)
 {
-    const vec bar = _mm256_or_si256(best_key, broadcast(3));
-    const vec not_nearer = _mm256_cmpeq_epi16(max(key, bar), bar);
-    best = _mm256_or_si256(_mm256_and_si256(not_nearer, best), _mm256_andnot_si256(not_nearer, candidate));
-    best_key = _mm256_or_si256(_mm256_and_si256(not_nearer, best_key), _mm256_andnot_si256(not_nearer, key));
+    const vec kept = max(best_key, key);
+    best = max(best, _mm256_andnot_si256(_mm256_cmpeq_epi16(kept, best_key), four_k));
+    best_key = kept;
 }
 
 std::uint16_t horizontal_max(vec v)

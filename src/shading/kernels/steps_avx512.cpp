@@ -34,11 +34,12 @@ vec key_of(vec distance, vec d, vec three_less_j)
     return _mm512_maskz_sub_epi16(not_below, three_less_j, distance);
 }
 
-void keep_better(vec& best_key, vec& best, vec key, vec candidate)
+// The best key is the higher; the four's k is kept where its key is
+// strictly higher.
+void keep_better(vec& best_key, vec& best, vec key, vec four_k)
 {
-    const __mmask32 nearer = _mm512_cmpgt_epu16_mask(key, _mm512_or_si512(best_key, _mm512_set1_epi16(3)));
-    best = _mm512_mask_mov_epi16(best, nearer, candidate);
-    best_key = _mm512_mask_mov_epi16(best_key, nearer, key);
+    best = _mm512_mask_mov_epi16(best, _mm512_cmpgt_epu16_mask(key, best_key), four_k);
+    best_key = max(best_key, key);
 }
 
 // The halving extracts are the masked forms, all lanes kept: the plain ones

@@ -28,14 +28,13 @@ vec key_of(vec distance, vec d, vec three_less_j)
     return _mm_and_si128(sub(three_less_j, distance), _mm_cmpeq_epi16(sign_bits, _mm_setzero_si128()));
 }
 
-// The blends are bitwise: from a blendv with a mask made by a 16-bit
-// compare, GCC makes an extra byte compare to rebuild the mask.
-void keep_better(vec& best_key, vec& best, vec key, vec candidate)
+// The best key is the higher; the four's k is kept where its key is
+// strictly higher. As fours come in rising k, that k is also the higher.
+void keep_better(vec& best_key, vec& best, vec key, vec four_k)
 {
-    const vec bar = _mm_or_si128(best_key, broadcast(3));
-    const vec not_nearer = _mm_cmpeq_epi16(max(key, bar), bar);
-    best = _mm_or_si128(_mm_and_si128(not_nearer, best), _mm_andnot_si128(not_nearer, candidate));
-    best_key = _mm_or_si128(_mm_and_si128(not_nearer, best_key), _mm_andnot_si128(not_nearer, key));
+    const vec kept = max(best_key, key);
+    best = max(best, _mm_andnot_si128(_mm_cmpeq_epi16(kept, best_key), four_k));
+    best_key = kept;
 }
 
 std::uint16_t horizontal_max(vec v)
