@@ -100,7 +100,8 @@ typedef enum shadegen_status {
  * The table of a palette (see the top of this file), into `table`.
  * SHADEGEN_ERR_BITS for bits other than 6 and 8. A 6-bit palette with any
  * component over 63 gets SHADEGEN_ERR_RANGE, not a table: such a palette
- * is almost always an 8-bit one passed with the wrong `bits`.
+ * is almost always an 8-bit one passed with the wrong `bits`. The table
+ * may lie anywhere; one aligned to 64 bytes is filled fastest.
  */
 SHADEGEN_API shadegen_status shadegen_table(const uint8_t palette[768], int bits, uint8_t table[65536]);
 

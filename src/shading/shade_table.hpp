@@ -22,7 +22,9 @@ enum class direction { lighter, darker };
 using step_map = std::array<std::uint8_t, colour_count>;
 
 // 256 x 256 palette indices, row by row: entry (row c, column k) is byte 256c + k.
-using table_bytes = std::array<std::uint8_t, table_size>;
+// Aligned to a cache line: the vector kernels lay a table out fastest when
+// each row starts a whole vector (any table works).
+struct alignas(64) table_bytes : std::array<std::uint8_t, table_size> {};
 
 // Both step maps in one pass over all colour pairs, exactly as the plain
 // generator defines them.
