@@ -47,16 +47,18 @@ std::uint16_t horizontal_max(vec v)
 
 bool has_equal(vec v, vec wanted) { return _mm256_movemask_epi8(_mm256_cmpeq_epi16(v, wanted)) != 0; }
 
-// Which of 64 keys equal `wanted`, two bits each, 32 keys in `low` and
-// 32 in `high`.
-constexpr int bits_per_key = 2;
-void equal_bits(const std::uint16_t* group, vec wanted, std::uint64_t& low, std::uint64_t& high)
+// Which of 64 keys equal `wanted`, a bit each. Packing two vectors of
+// 16-bit results to bytes works in each 128-bit half, so keys 0-7, 16-23,
+// 8-15, 24-31 in turn; the permute puts them back in order.
+std::uint64_t equal_bits(const std::uint16_t* group, vec wanted)
 {
-    std::uint64_t bits[4];
-    for (int i = 0; i < 4; ++i)
-        bits[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(load(group + 16 * i), wanted)));
-    low = bits[0] | bits[1] << 32;
-    high = bits[2] | bits[3] << 32;
+    std::uint64_t bits[2];
+    for (int i = 0; i < 2; ++i) {
+        const vec packed = _mm256_packs_epi16(_mm256_cmpeq_epi16(load(group + 32 * i), wanted),
+                                              _mm256_cmpeq_epi16(load(group + 32 * i + 16), wanted));
+        bits[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_permute4x64_epi64(packed, 0xD8)));
+    }
+    return bits[0] | bits[1] << 32;
 }
 
 }  // namespace

@@ -56,13 +56,11 @@ std::uint16_t horizontal_max(vec v)
 
 bool has_equal(vec v, vec wanted) { return _mm512_cmpeq_epi16_mask(v, wanted) != 0; }
 
-// Which of 64 keys equal `wanted`, a bit each, in `low`.
-constexpr int bits_per_key = 1;
-void equal_bits(const std::uint16_t* group, vec wanted, std::uint64_t& low, std::uint64_t& high)
+// Which of 64 keys equal `wanted`, a bit each.
+std::uint64_t equal_bits(const std::uint16_t* group, vec wanted)
 {
-    low = _mm512_cmpeq_epi16_mask(load(group), wanted) |
-          std::uint64_t{_mm512_cmpeq_epi16_mask(load(group + 32), wanted)} << 32;
-    high = 0;
+    return _mm512_cmpeq_epi16_mask(load(group), wanted) |
+           std::uint64_t{_mm512_cmpeq_epi16_mask(load(group + 32), wanted)} << 32;
 }
 
 }  // namespace

@@ -46,18 +46,16 @@ std::uint16_t horizontal_max(vec v)
 
 bool has_equal(vec v, vec wanted) { return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0; }
 
-// Which of 64 keys equal `wanted`, two bits each, 32 keys in `low` and
-// 32 in `high`.
-constexpr int bits_per_key = 2;
-void equal_bits(const std::uint16_t* group, vec wanted, std::uint64_t& low, std::uint64_t& high)
+// Which of 64 keys equal `wanted`, a bit each.
+std::uint64_t equal_bits(const std::uint16_t* group, vec wanted)
 {
-    std::uint64_t bits[2] = {};
-    for (int i = 0; i < 8; ++i) {
-        const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(load(group + 8 * i), wanted)));
-        bits[i / 4] |= std::uint64_t{mask} << (16 * (i % 4));
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const vec packed = _mm_packs_epi16(_mm_cmpeq_epi16(load(group + 16 * i), wanted),
+                                           _mm_cmpeq_epi16(load(group + 16 * i + 8), wanted));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(packed))} << (16 * i);
     }
-    low = bits[0];
-    high = bits[1];
+    return bits;
 }
 
 }  // namespace
