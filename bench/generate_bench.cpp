@@ -197,8 +197,16 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMicrosecond);
         }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions are run in a random order across all the benchmarks, so
+    // that a burst of load on a shared machine falls on a few repetitions
+    // of many benchmarks, which the medians drop, rather than on all of
+    // one. A later --benchmark_enable_random_interleaving=false overrides it.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
