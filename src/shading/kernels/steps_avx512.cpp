@@ -59,8 +59,8 @@ bool has_equal(vec v, vec wanted) { return _mm512_cmpeq_epi16_mask(v, wanted) !=
 // Which of 64 keys equal `wanted`, a bit each.
 std::uint64_t equal_bits(const std::uint16_t* group, vec wanted)
 {
-    return _mm512_cmpeq_epi16_mask(load(group), wanted) |
-           std::uint64_t{_mm512_cmpeq_epi16_mask(load(group + 32), wanted)} << 32;
+    return _cvtmask64_u64(_mm512_kunpackd(_mm512_cmpeq_epi16_mask(load(group + 32), wanted),
+                                          _mm512_cmpeq_epi16_mask(load(group), wanted)));
 }
 
 }  // namespace
