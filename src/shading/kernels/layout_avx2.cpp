@@ -37,6 +37,33 @@ row_vec shift_up(row_vec prev, row_vec cur)
     return _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 15);
 }
 
+// The aligned layout's shifts take the middle 32 bytes of the two vectors,
+// which straddle their halves, from two 16-byte loads, one inside each
+// vector's store: the shuffle port then does only the in-lane align, not
+// the permute of halves too.
+row_vec straddling(const std::uint8_t* at)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 32), reinterpret_cast<const __m128i*>(at + 16));
+}
+__m128i load_half(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#define STORED_SHIFTS
+row_vec shift_down_stored(row_vec cur, row_vec, const std::uint8_t* at)
+{
+    return _mm256_alignr_epi8(straddling(at), cur, 1);
+}
+row_vec shift_down_to_splat(row_vec cur, const std::uint8_t* at, std::uint8_t b)
+{
+    return _mm256_alignr_epi8(_mm256_blend_epi32(_mm256_castsi128_si256(load_half(at + 16)), splat(b), 0xF0), cur, 1);
+}
+row_vec shift_up_stored(row_vec, row_vec cur, const std::uint8_t* at)
+{
+    return _mm256_alignr_epi8(cur, straddling(at), 15);
+}
+row_vec shift_up_from_splat(std::uint8_t b, row_vec cur, const std::uint8_t* at)
+{
+    return _mm256_alignr_epi8(cur, _mm256_inserti128_si256(splat(b), load_half(at), 1), 15);
+}
+
 }  // namespace
 
 #define LAYOUT_NAME layout_avx2
