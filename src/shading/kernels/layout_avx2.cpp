@@ -41,12 +41,11 @@ row_vec shift_up(row_vec prev, row_vec cur)
 // which straddle their halves, from two 16-byte loads, one inside each
 // vector's store: the shuffle port then does only the in-lane align, not
 // the permute of halves too.
+__m128i load_half(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 row_vec straddling(const std::uint8_t* at)
 {
-    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(at + 32), reinterpret_cast<const __m128i*>(at + 16));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(load_half(at + 16)), load_half(at + 32), 1);
 }
-__m128i load_half(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#define STORED_SHIFTS
 row_vec shift_down_stored(row_vec cur, row_vec, const std::uint8_t* at)
 {
     return _mm256_alignr_epi8(straddling(at), cur, 1);
@@ -66,5 +65,6 @@ row_vec shift_up_from_splat(std::uint8_t b, row_vec cur, const std::uint8_t* at)
 
 }  // namespace
 
+#define STORED_SHIFTS  // the four above
 #define LAYOUT_NAME layout_avx2
 #include "shading/kernels/layout_body.inc"
