@@ -56,7 +56,7 @@ void compare(const std::uint8_t* palette, int bits, const shadegen::working_pale
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    shadegen::file_palette raw;
+    shadegen::eight_bit_palette raw;
     std::memcpy(raw.bytes.data(), data, size < raw.bytes.size() ? size : raw.bytes.size());
     const std::size_t offset = size > 768 ? data[768] % 64 : 0;
     compare(raw.bytes.data(), 8, shadegen::working_palette::from_file(raw), offset);

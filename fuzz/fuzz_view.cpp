@@ -17,7 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    shadegen::file_palette raw;
+    shadegen::eight_bit_palette raw;
     if (shadegen_pcx_palette(data, size, raw.bytes.data()) != SHADEGEN_OK)
         return 0;
     shadegen::table_bytes table;

@@ -3,7 +3,7 @@
 // on standard output; exits 0 on success and 1 on any failure.
 #include <cstring>
 
-#include "files/entry.hpp"
+#include "entry/entry.hpp"
 #include "files/files.hpp"
 #include "files/shade_file.hpp"
 #include "shadegen.h"

@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "files/entry.hpp"
+#include "entry/entry.hpp"
 #include "files/files.hpp"
 #include "files/shade_file.hpp"
 #include "shadegen.h"
@@ -103,7 +103,7 @@ int view(const char* pcx_path, const char* table_path)
     std::vector<std::uint8_t> pcx;
     if (const auto s = shadegen::files::read_whole(pcx_path, max_pcx_file, pcx); s != file_status::ok)
         return fail(pcx_path, pcx_file_line(s));
-    shadegen::file_palette raw;
+    shadegen::eight_bit_palette raw;
     if (const auto s = shadegen_pcx_palette(pcx.data(), pcx.size(), raw.bytes.data()); s != SHADEGEN_OK)
         return fail(pcx_path, pcx_line(s));
 

@@ -16,7 +16,7 @@ const std::string banner = "pcx 8bit colour shading-table generator.\nby delvo/t
 const std::vector<std::uint8_t> earlier_table = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
 const working_palette colours = random_palette(2024);
 
-std::vector<std::uint8_t> good_pcx() { return encode_pcx(patterned_image(7, 5, to_file_palette(colours).bytes)); }
+std::vector<std::uint8_t> good_pcx() { return encode_pcx(patterned_image(7, 5, to_eight_bit_palette(colours).bytes)); }
 
 std::vector<std::uint8_t> expected_table()
 {

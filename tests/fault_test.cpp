@@ -54,7 +54,7 @@ std::string binary_of(program p)
 
 void good_files(const scratch_dir& d)
 {
-    write_bytes(d / "good.pcx", encode_pcx(patterned_image(8, 6, to_file_palette(random_palette(5)).bytes)));
+    write_bytes(d / "good.pcx", encode_pcx(patterned_image(8, 6, to_eight_bit_palette(random_palette(5)).bytes)));
     std::vector<std::uint8_t> table(65536);  // busy enough that its picture is well over 8 KiB
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<std::uint8_t>(i * 131 + i / 256 * 17);

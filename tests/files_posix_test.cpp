@@ -29,7 +29,7 @@ TEST(ReadTail, KeepsTheLastBytesOfAPipeWhateverItsChunks)
             }
             ::close(fd);
         });
-        file_palette raw;
+        eight_bit_palette raw;
         const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
         EXPECT_EQ(files::read_tail(path.c_str(), raw.bytes), files::file_status::ok) << "chunks of " << chunk;
         writer.join();

@@ -12,26 +12,26 @@ namespace {
 
 using files::file_status;
 
-std::vector<std::uint8_t> bytes_of(const file_palette& p) { return {p.bytes.begin(), p.bytes.end()}; }
+std::vector<std::uint8_t> bytes_of(const eight_bit_palette& p) { return {p.bytes.begin(), p.bytes.end()}; }
 
-file_status read_tail(const std::filesystem::path& path, file_palette& raw)
+file_status read_tail(const std::filesystem::path& path, eight_bit_palette& raw)
 {
     return files::read_tail(utf8_of(path).c_str(), raw.bytes);
 }
 
 TEST(ReadTail, FileOfExactlyThePaletteSizeIsReadWhole)
 {
-    const file_palette colours = random_file_palette(3);
+    const eight_bit_palette colours = random_eight_bit_palette(3);
     scratch_dir dir;
     write_bytes(dir / "exact.pal", bytes_of(colours));
-    file_palette raw;
+    eight_bit_palette raw;
     ASSERT_EQ(read_tail(dir / "exact.pal", raw), file_status::ok);
     EXPECT_EQ(raw, colours);
 }
 
 TEST(ReadTail, TakesTheLastBytesOfAnyFileWhateverItsHeaderSays)
 {
-    const file_palette colours = random_file_palette(7);
+    const eight_bit_palette colours = random_eight_bit_palette(7);
     pcx_image image;
     image.width = 5;
     image.height = 3;
@@ -49,7 +49,7 @@ TEST(ReadTail, TakesTheLastBytesOfAnyFileWhateverItsHeaderSays)
          {std::pair{"eight.pcx", encode_pcx(image)}, std::pair{"four.pcx", encode_pcx(sixteen_colours)}}) {
         write_bytes(dir / name, bytes);
         ASSERT_GE(bytes.size(), palette_size);
-        file_palette raw;
+        eight_bit_palette raw;
         ASSERT_EQ(read_tail(dir / name, raw), file_status::ok) << name;
         EXPECT_TRUE(std::equal(raw.bytes.begin(), raw.bytes.end(), bytes.end() - palette_size)) << name;
     }
@@ -74,7 +74,7 @@ TEST(ReadTail, ReportsFilesItCannotUse)
     for (const auto& c : cases) {
         if (c.expected == file_status::read_failed)
             write_bytes(dir / c.name, std::vector<std::uint8_t>(c.size, 0x55));
-        file_palette raw;
+        eight_bit_palette raw;
         EXPECT_EQ(read_tail(dir / c.name, raw), c.expected) << c.name;
     }
 }
@@ -83,7 +83,7 @@ TEST(ReadTail, SeeksPastFourGibibytes)
 {
     scratch_dir dir;
     const auto path = dir / "huge.pcx";
-    const file_palette colours = random_file_palette(11);
+    const eight_bit_palette colours = random_eight_bit_palette(11);
     const std::uintmax_t size = (std::uintmax_t{5} << 30) + 123;  // sparse where the file system can
     write_bytes(path, {});
     std::filesystem::resize_file(path, size);
@@ -93,7 +93,7 @@ TEST(ReadTail, SeeksPastFourGibibytes)
         file.write(reinterpret_cast<const char*>(colours.bytes.data()), palette_size);
         ASSERT_TRUE(file.good());
     }
-    file_palette raw;
+    eight_bit_palette raw;
     ASSERT_EQ(read_tail(path, raw), file_status::ok);
     EXPECT_EQ(raw, colours);
 }

@@ -39,7 +39,8 @@ const std::array<std::uint8_t, 768> over_63 = [] {
     p[766] = 64;
     return p;
 }();
-const std::vector<std::uint8_t> pcx_6x4 = encode_pcx(patterned_image(6, 4, to_file_palette(random_palette(2)).bytes));
+const std::vector<std::uint8_t> pcx_6x4 =
+    encode_pcx(patterned_image(6, 4, to_eight_bit_palette(random_palette(2)).bytes));
 const std::vector<std::uint8_t> pcx_4bit = [] {
     pcx_image image = patterned_image(16, 4);
     image.bits_per_pixel = 4;
@@ -151,10 +152,10 @@ TEST(LibraryStatus, EveryStatusHasItsOwnNeutralMessage)
 
 // Eight-bit palettes with their low two bits set at random: the library
 // drops them, as the tool does.
-file_palette with_noise(const working_palette& palette, std::uint32_t seed)
+eight_bit_palette with_noise(const working_palette& palette, std::uint32_t seed)
 {
-    file_palette raw = to_file_palette(palette);
-    const file_palette noise = random_file_palette(seed);
+    eight_bit_palette raw = to_eight_bit_palette(palette);
+    const eight_bit_palette noise = random_eight_bit_palette(seed);
     for (std::size_t i = 0; i < palette_size; ++i)
         raw.bytes[i] = static_cast<std::uint8_t>(raw.bytes[i] | (noise.bytes[i] & 3));
     return raw;
@@ -169,7 +170,7 @@ TEST(Library, TablesAndStepMapsAreTheReferenceOnes)
         reference::generate(palette, *expected);
         ASSERT_EQ(shadegen_table(palette.data(), 6, table->data()), SHADEGEN_OK);
         EXPECT_TRUE(*table == expected->shade_table) << name << ", 6 bits";
-        const file_palette raw = with_noise(palette, ++seed);
+        const eight_bit_palette raw = with_noise(palette, ++seed);
         ASSERT_EQ(shadegen_table(raw.bytes.data(), 8, table->data()), SHADEGEN_OK);
         EXPECT_TRUE(*table == expected->shade_table) << name << ", 8 bits";
         step_map lighter, darker;
@@ -200,7 +201,7 @@ TEST(Library, OutputsMayOverlapInputs)
 
 TEST(Library, PcxImageComesBackAsItWasEncoded)
 {
-    const pcx_image image = patterned_image(6, 4, to_file_palette(random_palette(2)).bytes);
+    const pcx_image image = patterned_image(6, 4, to_eight_bit_palette(random_palette(2)).bytes);
     shadegen_pcx_info info{};
     ASSERT_EQ(shadegen_pcx_header(pcx_6x4.data(), pcx_6x4.size(), &info), SHADEGEN_OK);
     EXPECT_EQ(info.width, 6u);

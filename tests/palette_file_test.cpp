@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::vector<std::uint8_t> bytes_of(const file_palette& p) { return {p.bytes.begin(), p.bytes.end()}; }
+std::vector<std::uint8_t> bytes_of(const eight_bit_palette& p) { return {p.bytes.begin(), p.bytes.end()}; }
 
 // 0x112233, 0xFF8000, 0x000000, then 0x0A0B0C: the first colours of most cases.
 const std::vector<std::uint8_t> first_four = {0x11, 0x22, 0x33, 0xFF, 0x80, 0x00, 0, 0, 0, 0x0A, 0x0B, 0x0C};
@@ -39,7 +39,7 @@ void PrintTo(const file_case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<file_case> cases()
 {
-    file_palette full = random_file_palette(31);
+    eight_bit_palette full = random_eight_bit_palette(31);
     std::vector<std::uint8_t> act = bytes_of(full);
     act.insert(act.end(), {0x00, 0x03, 0xFF, 0xFF});  // three colours used, no transparency
     std::vector<std::uint8_t> act_zero = act;
@@ -131,7 +131,7 @@ TEST(PaletteFileRead, NullPointers)
 // Every format of one palette gives the one table.
 TEST(PaletteFileRead, EveryFormatOfOnePaletteGivesTheSameTable)
 {
-    const file_palette colours = random_file_palette(77);
+    const eight_bit_palette colours = random_eight_bit_palette(77);
     const auto& b = colours.bytes;
     std::string gimp = "GIMP Palette\n", jasc = "JASC-PAL\n0100\n256\n", hex;
     for (std::size_t i = 0; i < 256; ++i) {

@@ -14,7 +14,7 @@ TEST(Palette, FileBytesAreShiftedRightByTwo)
     };
     const scaling cases[] = {{0, 0},    {1, 0},    {2, 0},    {3, 0},    {4, 1},    {5, 1},    {13, 3},  {26, 6},
                              {127, 31}, {128, 32}, {251, 62}, {252, 63}, {253, 63}, {254, 63}, {255, 63}};
-    file_palette raw;
+    eight_bit_palette raw;
     for (std::size_t i = 0; i < palette_size; ++i)
         raw.bytes[i] = cases[i % std::size(cases)].file;
     const working_palette palette = working_palette::from_file(raw);

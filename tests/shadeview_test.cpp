@@ -16,9 +16,9 @@ namespace shadegen::testing {
 namespace {
 
 // Every entry a different colour, so a pixel's colour names its index.
-file_palette distinct_palette()
+eight_bit_palette distinct_palette()
 {
-    file_palette raw;
+    eight_bit_palette raw;
     for (std::size_t i = 0; i < colour_count; ++i) {
         raw.bytes[3 * i] = static_cast<std::uint8_t>(i);
         raw.bytes[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
@@ -66,14 +66,14 @@ decoded_png decode(const std::vector<std::uint8_t>& png)
     return out;
 }
 
-std::array<std::uint8_t, 3> colour(const file_palette& raw, std::size_t index)
+std::array<std::uint8_t, 3> colour(const eight_bit_palette& raw, std::size_t index)
 {
     return {raw.bytes[3 * index], raw.bytes[3 * index + 1], raw.bytes[3 * index + 2]};
 }
 
 TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
 {
-    const file_palette raw = distinct_palette();
+    const eight_bit_palette raw = distinct_palette();
     const table_bytes table = patterned_table();
     const std::vector<std::uint8_t> pixels = {0, 1, 2, 3, 250, 17, 99, 128, 200, 255, 42, 7, 64, 65, 66};
     const view::source_image source{5, 3, pixels};
@@ -115,7 +115,7 @@ TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
 
 TEST(Picture, LargeImagesAreShrunkSmallOnesAreNot)
 {
-    const file_palette raw = distinct_palette();
+    const eight_bit_palette raw = distinct_palette();
     const table_bytes table = patterned_table();
     std::vector<std::uint8_t> pixels(600 * 300);
     for (std::size_t i = 0; i < pixels.size(); ++i)

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     }
     int n = 0;
     for (const auto& [name, palette] : shadegen::testing::test_palettes()) {
-        const shadegen::file_palette raw = shadegen::testing::to_file_palette(palette);
+        const shadegen::eight_bit_palette raw = shadegen::testing::to_eight_bit_palette(palette);
         char file[32];
         std::snprintf(file, sizeof file, "palette-%02d.pal", n++);
         shadegen::testing::write_bytes(std::filesystem::path(argv[1]) / file, {raw.bytes.begin(), raw.bytes.end()});

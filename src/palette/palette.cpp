@@ -4,7 +4,7 @@
 
 namespace shadegen {
 
-working_palette working_palette::from_file(const file_palette& raw)
+working_palette working_palette::from_file(const eight_bit_palette& raw)
 {
     working_palette p;
     for (std::size_t i = 0; i < palette_size; ++i)
@@ -23,7 +23,7 @@ bool working_palette::from_six_bit(std::span<const std::uint8_t, palette_size> v
     return true;
 }
 
-bool trailing_palette(std::span<const std::uint8_t> file, file_palette& raw)
+bool trailing_palette(std::span<const std::uint8_t> file, eight_bit_palette& raw)
 {
     if (file.size() < palette_size)
         return false;

@@ -11,10 +11,10 @@ namespace shadegen {
 
 // A palette as an image file stores it: 256 entries in index order, each
 // red, green, blue, 8 bits a component.
-struct file_palette {
+struct eight_bit_palette {
     std::array<std::uint8_t, palette_size> bytes{};
 
-    bool operator==(const file_palette&) const = default;
+    bool operator==(const eight_bit_palette&) const = default;
 };
 
 // The palette colours are compared in: 6 bits a component (0 to 63), each
@@ -26,7 +26,7 @@ public:
     working_palette() = default;  // all black
 
     // The file's bytes shifted right by 2.
-    static working_palette from_file(const file_palette& raw);
+    static working_palette from_file(const eight_bit_palette& raw);
     // Values already 0..63; false, with `out` untouched, if any is over 63.
     static bool from_six_bit(std::span<const std::uint8_t, palette_size> values, working_palette& out);
 
@@ -42,6 +42,6 @@ private:
 
 // The last 768 bytes of a whole file in memory, as the tool takes a PCX
 // file's palette whatever its header says; false if it is shorter.
-bool trailing_palette(std::span<const std::uint8_t> file, file_palette& raw);
+bool trailing_palette(std::span<const std::uint8_t> file, eight_bit_palette& raw);
 
 }  // namespace shadegen

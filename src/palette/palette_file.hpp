@@ -24,7 +24,7 @@ namespace shadegen {
 // Components are 0 to 255 in every format. Colours past those the file
 // gives are black; `colours` says how many it gave.
 struct palette_file {
-    file_palette palette;
+    eight_bit_palette palette;
     int colours = 0;
     shadegen_palette_format format = SHADEGEN_PALETTE_RAW;
 };

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "palette/palette.hpp"
-#include "shading/kernel_table.hpp"
+#include "shading/kernel_list.hpp"
 
 namespace shadegen {
 

@@ -170,7 +170,7 @@ std::string signed_number(int n)
 }
 
 // The palette entries with the least and the most luminance.
-std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const file_palette& palette)
+std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const eight_bit_palette& palette)
 {
     const auto& p = palette.bytes;
     auto luminance = [&p](std::size_t i) { return 299 * p[3 * i] + 587 * p[3 * i + 1] + 114 * p[3 * i + 2]; };
@@ -197,7 +197,7 @@ int picture::close_up_column_x(int column) const
            (column >= 129 ? gap : 0);
 }
 
-picture draw_picture(const file_palette& raw_palette, const table_bytes& table, const source_image* source)
+picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& table, const source_image* source)
 {
     const auto extremes = darkest_and_lightest(raw_palette);
     const std::uint8_t dark = extremes.first, light = extremes.second;

@@ -69,6 +69,6 @@ inline constexpr int copy_offsets[] = {-12, -8, -4, 0, 4, 8, 12};
 // beside it a close-up of the columns around the centre; below both, when
 // `source` is given, the image at each of copy_offsets.
 // Labels and rules use the palette's lightest colour on its darkest.
-picture draw_picture(const file_palette& raw_palette, const table_bytes& table, const source_image* source);
+picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& table, const source_image* source);
 
 }  // namespace shadegen::view

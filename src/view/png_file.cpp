@@ -32,7 +32,7 @@ void no_flush(png_structp) {}
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(const indexed_image& image, const file_palette& raw_palette)
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const eight_bit_palette& raw_palette)
 {
     sink out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -11,6 +11,6 @@ namespace shadegen::view {
 // An 8-bit indexed PNG of `image` carrying all 256 colours of
 // `raw_palette` (8-bit components, as a PCX file stores them). Empty if
 // the encoder fails.
-std::vector<std::uint8_t> encode_png(const indexed_image& image, const file_palette& raw_palette);
+std::vector<std::uint8_t> encode_png(const indexed_image& image, const eight_bit_palette& raw_palette);
 
 }  // namespace shadegen::view

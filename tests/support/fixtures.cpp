@@ -37,19 +37,19 @@ working_palette random_palette(std::uint32_t seed, unsigned max_value)
     return six_bit_palette(values);
 }
 
-file_palette random_file_palette(std::uint32_t seed)
+eight_bit_palette random_eight_bit_palette(std::uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<unsigned> component(0, 255);
-    file_palette p;
+    eight_bit_palette p;
     for (auto& v : p.bytes)
         v = static_cast<std::uint8_t>(component(rng));
     return p;
 }
 
-file_palette to_file_palette(const working_palette& palette)
+eight_bit_palette to_eight_bit_palette(const working_palette& palette)
 {
-    file_palette raw;
+    eight_bit_palette raw;
     for (std::size_t i = 0; i < palette_size; ++i)
         raw.bytes[i] = static_cast<std::uint8_t>(palette[i] << 2);
     return raw;

@@ -38,10 +38,10 @@ working_palette six_bit_palette(const std::array<std::uint8_t, palette_size>& va
 working_palette random_palette(std::uint32_t seed, unsigned max_value = 63);
 
 // A file palette, every byte drawn uniformly, repeatably from `seed`.
-file_palette random_file_palette(std::uint32_t seed);
+eight_bit_palette random_eight_bit_palette(std::uint32_t seed);
 
 // 6-bit working values to the 8-bit file values they come from (v << 2).
-file_palette to_file_palette(const working_palette& palette);
+eight_bit_palette to_eight_bit_palette(const working_palette& palette);
 
 // A path as the programs and the file layer take it: UTF-8.
 std::string utf8_of(const std::filesystem::path& path);

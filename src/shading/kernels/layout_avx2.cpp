@@ -66,5 +66,5 @@ row_vec shift_up_from_splat(std::uint8_t b, row_vec cur, const std::uint8_t* at)
 }  // namespace
 
 #define STORED_SHIFTS  // the four above
-#define LAYOUT_NAME layout_avx2
+#define LAYOUT_KERNEL_NAME layout_avx2
 #include "shading/kernels/layout_body.inc"

@@ -31,5 +31,5 @@ row_vec shift_up(row_vec prev, row_vec cur)
 
 }  // namespace
 
-#define LAYOUT_NAME layout_avx512
+#define LAYOUT_KERNEL_NAME layout_avx512
 #include "shading/kernels/layout_body.inc"

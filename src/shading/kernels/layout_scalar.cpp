@@ -29,5 +29,5 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the words hold their b
 
 }  // namespace
 
-#define LAYOUT_NAME layout_scalar
+#define LAYOUT_KERNEL_NAME layout_scalar
 #include "shading/kernels/layout_body.inc"

@@ -15,13 +15,7 @@ void store_row(std::uint8_t* p, row_vec v) { _mm_storeu_si128(reinterpret_cast<r
 row_vec splat(std::uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
 using lane_mask = row_vec;  // 0xFF in each byte chosen
 // Lane indices, 0 to 15, to make masks from.
-row_vec lane_numbers()
-{
-    alignas(32) static constexpr std::uint8_t numbers[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
-    return load_row(numbers);
-}
+row_vec lane_numbers() { return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
 lane_mask one_lane(int i) { return _mm_cmpeq_epi8(lane_numbers(), splat(static_cast<std::uint8_t>(i))); }
 lane_mask lanes_below(int n) { return _mm_cmpgt_epi8(splat(static_cast<std::uint8_t>(n)), lane_numbers()); }
 row_vec blend(lane_mask m, row_vec chosen, row_vec other) { return _mm_blendv_epi8(other, chosen, m); }
@@ -32,5 +26,5 @@ row_vec shift_up(row_vec prev, row_vec cur) { return _mm_alignr_epi8(cur, prev, 
 
 }  // namespace
 
-#define LAYOUT_NAME layout_sse41
+#define LAYOUT_KERNEL_NAME layout_sse41
 #include "shading/kernels/layout_body.inc"

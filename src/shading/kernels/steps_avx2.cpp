@@ -63,5 +63,5 @@ std::uint64_t equal_bits(const std::uint16_t* group, vec wanted)
 
 }  // namespace
 
-#define KERNEL_NAME steps_avx2
+#define STEPS_KERNEL_NAME steps_avx2
 #include "shading/kernels/steps_body.inc"

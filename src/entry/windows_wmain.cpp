@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "files/entry.hpp"
+#include "entry/entry.hpp"
 
 namespace {
 
@@ -30,6 +30,7 @@ int wmain(int argc, wchar_t** wargv)
     for (int i = 0; i < argc; ++i)
         arguments.push_back(utf8(wargv[i]));
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,4 +1,4 @@
 // On POSIX systems the arguments arrive as they are.
-#include "files/entry.hpp"
+#include "entry/entry.hpp"
 
 int main(int argc, char** argv) { return program_main(argc, argv); }
