@@ -57,8 +57,15 @@
 /* MAJOR * 10000 + MINOR * 100 + PATCH, as shadegen_version() returns it. */
 #define SHADEGEN_VERSION 10100
 
+/* How the calls are declared. On Windows they are exported by the DLL as it
+   is built (SHADEGEN_BUILDING_DLL) and imported from it by its users, but
+   for users of the static library, who define SHADEGEN_STATIC (the CMake
+   target shadegen::shadegen_static and pkg-config --static do). Elsewhere
+   they are the shared library's visible symbols. */
 #if defined(_WIN32) && defined(SHADEGEN_BUILDING_DLL)
 #define SHADEGEN_API __declspec(dllexport)
+#elif defined(_WIN32) && !defined(SHADEGEN_STATIC)
+#define SHADEGEN_API __declspec(dllimport)
 #elif defined(__GNUC__) && !defined(_WIN32)
 #define SHADEGEN_API __attribute__((visibility("default")))
 #else

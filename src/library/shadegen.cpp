@@ -3,6 +3,7 @@
 // fails leaves its outputs alone.
 #include "shadegen.h"
 
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -12,6 +13,18 @@
 #include "shading/report.hpp"
 #include "shading/shade_table.hpp"
 
+// The structs' layouts are part of libshadegen.so.1's interface, and the
+// page reads them through this code compiled to WebAssembly: they must not
+// move on any system the library is built for.
+static_assert(offsetof(shadegen_pcx_info, height) == 4 && offsetof(shadegen_pcx_info, bits_per_pixel) == 8 &&
+              offsetof(shadegen_pcx_info, bytes_per_line) == 10 && offsetof(shadegen_pcx_info, indexed_8bit) == 12 &&
+              offsetof(shadegen_pcx_info, palette_marker) == 16 && sizeof(shadegen_pcx_info) == 20);
+static_assert(offsetof(shadegen_palette_file, colours) == 768 && offsetof(shadegen_palette_file, format) == 772 &&
+              sizeof(shadegen_palette_file) == 776);
+static_assert(offsetof(shadegen_palette_report, lighter) == 16 && offsetof(shadegen_palette_report, darker) == 40 &&
+              offsetof(shadegen_palette_report, isolated_count) == 64 &&
+              offsetof(shadegen_palette_report, isolated) == 68 && sizeof(shadegen_palette_report) == 328);
+
 namespace {
 
 using namespace shadegen;
@@ -19,7 +32,7 @@ using namespace shadegen;
 shadegen_status to_working(const std::uint8_t* palette, int bits, working_palette& out)
 {
     if (bits == 8) {
-        file_palette raw;
+        eight_bit_palette raw;
         std::memcpy(raw.bytes.data(), palette, palette_size);
         out = working_palette::from_file(raw);
         return SHADEGEN_OK;
@@ -69,7 +82,7 @@ shadegen_status shadegen_pcx_palette(const uint8_t* file, size_t size, uint8_t p
 {
     if (palette == nullptr || (file == nullptr && size != 0))
         return SHADEGEN_ERR_NULL;
-    file_palette raw;
+    eight_bit_palette raw;
     if (!trailing_palette(bytes(file, size), raw))
         return SHADEGEN_ERR_NO_PALETTE;
     std::memcpy(palette, raw.bytes.data(), palette_size);

@@ -1,6 +1,7 @@
 #include "palette/palette_file.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace shadegen {
@@ -8,13 +9,20 @@ namespace {
 
 constexpr std::size_t act_size = palette_size + 4;
 
+// string_view's own starts_with goes through substr, which may throw, and
+// so needs the C++ runtime where it is not inlined away.
+bool begins(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
 // The file's text, one line at a time, whatever ends its lines (LF, CR LF
 // or CR), with a UTF-8 byte-order mark dropped.
 class lines {
 public:
     explicit lines(std::span<const std::uint8_t> file) : text_(reinterpret_cast<const char*>(file.data()), file.size())
     {
-        if (text_.starts_with("\xEF\xBB\xBF"))
+        if (begins(text_, "\xEF\xBB\xBF"))
             text_.remove_prefix(3);
     }
 
@@ -23,7 +31,8 @@ public:
         if (text_.empty())
             return false;
         const std::size_t end = text_.find_first_of("\r\n");
-        line = text_.substr(0, end);
+        // Not substr, which may throw, and so needs the C++ runtime.
+        line = std::string_view(text_.data(), end == std::string_view::npos ? text_.size() : end);
         if (end == std::string_view::npos) {
             text_ = {};
         } else {
@@ -101,7 +110,7 @@ int hex_digit(char c)
 bool hex_colour(std::string_view line, std::uint8_t* rgb)
 {
     line = lines::trimmed(line);
-    if (line.starts_with('#'))
+    if (begins(line, "#"))
         line.remove_prefix(1);
     if (line.size() != 6)
         return false;
@@ -130,7 +139,7 @@ shadegen_status read_gimp(lines text, palette_file& out)
     text.next(line);  // "GIMP Palette"
     while (text.next(line)) {
         const std::string_view t = lines::trimmed(line);
-        if (t.empty() || t.starts_with('#') || t.starts_with("Name:") || t.starts_with("Columns:"))
+        if (t.empty() || begins(t, "#") || begins(t, "Name:") || begins(t, "Columns:"))
             continue;
         std::uint8_t rgb[3];
         if (!take_colour(t, rgb, true))
