@@ -1,11 +1,13 @@
 // What only the Windows build does: files read and written in binary mode,
 // the table replaced over an existing file or refused over one held open,
 // file names in any letters, lines ending in CR LF and the usage line's
-// lower-cased program name.
+// lower-cased program name; and what Windows shows of the files: their
+// version, and the program's manifest.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <windows.h>
 
@@ -21,9 +23,9 @@ const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\
 
 // A palette full of the bytes that text mode would change or stop at: CR,
 // LF and 0x1A (end of file).
-file_palette awkward_palette()
+eight_bit_palette awkward_palette()
 {
-    file_palette raw;
+    eight_bit_palette raw;
     for (std::size_t i = 0; i < palette_size; ++i) {
         const std::uint8_t awkward[] = {0x0D, 0x0A, 0x1A, 0x00, 0xFF, 0x28};
         raw.bytes[i] = static_cast<std::uint8_t>(awkward[i % 6] + (i / 6 % 3) * 4);
@@ -31,7 +33,7 @@ file_palette awkward_palette()
     return raw;
 }
 
-std::vector<std::uint8_t> table_of(const file_palette& raw)
+std::vector<std::uint8_t> table_of(const eight_bit_palette& raw)
 {
     std::vector<std::uint8_t> table(SHADEGEN_TABLE_SIZE);
     shadegen_table(raw.bytes.data(), 8, table.data());
@@ -43,8 +45,8 @@ std::vector<std::uint8_t> awkward_pcx() { return encode_pcx(patterned_image(9, 7
 // Holds a file open, as another program might, for as long as it lives.
 std::shared_ptr<void> hold_open(const std::filesystem::path& path)
 {
-    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot hold " + path.string());
     return {h, [](HANDLE held) { ::CloseHandle(held); }};
@@ -140,6 +142,51 @@ TEST_P(Windows, BehavesAsAWindowsProgram)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Windows, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The file and product version a binary's version information gives, as
+// Explorer shows them: "1.2.0", or "" if it has none.
+std::wstring version_of(const std::filesystem::path& binary, const wchar_t* which)
+{
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(binary.c_str(), &ignored);
+    std::vector<char> info(size);
+    void* text = nullptr;
+    UINT length = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + which;
+    if (size == 0 || !::GetFileVersionInfoW(binary.c_str(), 0, size, info.data()) ||
+        !::VerQueryValueW(info.data(), key.c_str(), &text, &length) || length == 0)
+        return L"";
+    return static_cast<const wchar_t*>(text);
+}
+
+#ifdef SHADEGEN_DLL
+TEST(WindowsResources, ProgramAndLibraryCarryTheirVersion)
+{
+    const std::wstring version(SHADEGEN_VERSION_STRING, SHADEGEN_VERSION_STRING + sizeof SHADEGEN_VERSION_STRING - 1);
+    for (const char* binary : {SHADEGEN_BINARY, SHADEGEN_DLL})
+        for (const wchar_t* which : {L"FileVersion", L"ProductVersion"})
+            EXPECT_EQ(version_of(binary, which), version) << binary;
+}
+#endif
+
+TEST(WindowsResources, ProgramDeclaresLongPathsAndUtf8)
+{
+    const std::filesystem::path program = SHADEGEN_BINARY;
+    const std::shared_ptr<HINSTANCE__> module(
+        ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE),
+        [](HMODULE m) {
+            if (m != nullptr)
+                ::FreeLibrary(m);
+        });
+    ASSERT_NE(module, nullptr);
+    HRSRC found = ::FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module.get(), found)));
+    const std::string manifest(bytes, ::SizeofResource(module.get(), found));
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+}
 
 }  // namespace
 }  // namespace shadegen::testing

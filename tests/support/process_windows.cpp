@@ -42,8 +42,8 @@ void append_quoted(std::wstring& line, const std::wstring& argument)
 HANDLE inheritable(const std::filesystem::path& path, DWORD access, DWORD disposition)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot open " + path.string());
     return h;
@@ -57,6 +57,7 @@ std::string text_of(const std::filesystem::path& path)
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the POSIX side moves from it
 fifo_feeder::fifo_feeder(const std::filesystem::path&, std::vector<std::uint8_t>)
 {
     throw std::runtime_error("no named pipes of this kind on Windows");
@@ -76,9 +77,9 @@ run_result run_program(const std::string& program, const std::vector<std::string
     const scratch_dir streams;
     const std::string input = options.stdin_data.value_or("");
     write_bytes(streams / "in", {input.begin(), input.end()});
-    const HANDLE in = inheritable(streams / "in", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out = inheritable(streams / "out", GENERIC_WRITE, CREATE_ALWAYS);
-    const HANDLE err = inheritable(streams / "err", GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE in = inheritable(streams / "in", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = inheritable(streams / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = inheritable(streams / "err", GENERIC_WRITE, CREATE_ALWAYS);
 
     STARTUPINFOW start{};
     start.cb = sizeof start;

@@ -2,7 +2,8 @@
 // UTF-16, so that any file name works. Files are read and written through
 // handles, which know no text mode: every byte arrives and leaves as it is,
 // a CR, an LF and a 0x1A among them. Offsets are 64-bit throughout.
-#define _CRT_RAND_S  // for rand_s, the system's own random numbers
+// Asks for rand_s, the system's own random numbers.
+#define _CRT_RAND_S  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -238,7 +239,7 @@ bool replace_file(const char* name, std::span<const std::uint8_t> bytes)
 bool write_standard_output(std::string_view text)
 {
     // Lines end in CR LF, as text-mode standard output ends them.
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == INVALID_HANDLE_VALUE || out == nullptr)
         return false;
     std::uint8_t buffer[4096];
