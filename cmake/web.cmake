@@ -8,24 +8,39 @@
 # The site, in site/ of the build folder: index.html, its script and style,
 # and the two modules.
 
-set(web_functions
-    shadegen_table shadegen_step_maps shadegen_pcx_palette shadegen_pcx_header shadegen_pcx_decode
-    shadegen_report shadegen_palette_file_read shadegen_status_message shadegen_version_string
-    shadegen_web_picture shadegen_web_report malloc free)
+# What the modules export: the library's calls, from the one list of them,
+# and the page's own functions in src/web/module.cpp.
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/web/module.cpp web_declarations REGEX "^SHADEGEN_WEB ")
+set(web_functions ${shadegen_api_calls} malloc free)
+foreach(declaration IN LISTS web_declarations)
+    string(REGEX REPLACE ".*[ *](shadegen_web_[a-z0-9_]+)\\(.*" "\\1" call "${declaration}")
+    list(APPEND web_functions ${call})
+endforeach()
 list(TRANSFORM web_functions PREPEND _)
 string(REPLACE ";" "," web_functions "${web_functions}")
 
+# The header's numbers (statuses, formats, sizes), given to the page as
+# Module.constants, so that no number is written twice.
+file(READ ${PROJECT_SOURCE_DIR}/include/shadegen.h header_text)
+string(REGEX MATCHALL "SHADEGEN_[A-Z0-9_]+ = [0-9]+" header_constants "${header_text}")
+list(TRANSFORM header_constants REPLACE " = " ": ")
+list(JOIN header_constants ",\n  " header_constants)
+set(constants_js ${PROJECT_BINARY_DIR}/constants.js)
+file(CONFIGURE OUTPUT ${constants_js} CONTENT
+    "// Made by CMake from include/shadegen.h.\nModule.constants = Object.freeze({\n  ${header_constants},\n});\n")
+
 function(shadegen_web_module name export_name)
     cmake_parse_arguments(PARSE_ARGV 2 module "" "" "SOURCES;FLAGS")
-    add_executable(${name} ${core_sources} src/view/picture.cpp src/web/module.cpp ${module_SOURCES})
+    add_executable(${name} ${core_sources} src/library/shadegen.cpp src/view/picture.cpp src/web/module.cpp ${module_SOURCES})
     target_include_directories(${name} PRIVATE include src)
     target_link_libraries(${name} PRIVATE shadegen_warnings)
     target_compile_options(${name} PRIVATE -O3 -fno-exceptions -fno-rtti ${module_FLAGS})
     target_link_options(${name} PRIVATE -O3 ${module_FLAGS}
         -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
         -sEXPORTED_FUNCTIONS=${web_functions} -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,UTF8ToString
-        -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sENVIRONMENT=web,node --no-entry)
-    set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules)
+        --pre-js ${constants_js} -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sENVIRONMENT=web,node --no-entry)
+    set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
+        LINK_DEPENDS ${constants_js})
 endfunction()
 
 shadegen_web_module(shadegen-scalar createShadegenScalar)

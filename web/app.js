@@ -10,17 +10,6 @@
     0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22, 1, 20, 0, 253, 12,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11,
   ]);
-  const formatNames = {
-    1: "a PCX image",
-    2: "a 768-byte palette",
-    3: "an Adobe colour table",
-    4: "a GIMP palette",
-    5: "a JASC-PAL palette",
-    6: "a list of hex colours",
-  };
-  const PCX = 1;
-  const RAW = 2;
-
   const $ = (id) => document.getElementById(id);
   const chosen = new URLSearchParams(location.search).get("module");
   const useSimd = chosen ? chosen === "simd" : WebAssembly.validate(simdProbe);
@@ -41,18 +30,19 @@
   }
 
   let m; // the module
+  let C; // the library's numbers: statuses, formats, sizes
   let buffers; // its memory that the page keeps
 
   function allocate() {
     buffers = {
-      palette: m._malloc(768),
-      table: m._malloc(65536),
-      paletteFile: m._malloc(776), // shadegen_palette_file: palette, colours, format
-      info: m._malloc(20), // shadegen_pcx_info
+      palette: m._malloc(C.SHADEGEN_PALETTE_SIZE),
+      table: m._malloc(C.SHADEGEN_TABLE_SIZE),
+      paletteFile: m._malloc(m._shadegen_web_palette_file_size()),
+      info: m._malloc(m._shadegen_web_pcx_info_size()),
       width: m._malloc(4),
       height: m._malloc(4),
-      numbers: m._malloc(40),
-      isolated: m._malloc(256),
+      numbers: m._malloc(4 * m._shadegen_web_report_numbers()),
+      isolated: m._malloc(C.SHADEGEN_COLOURS),
     };
   }
 
@@ -73,18 +63,18 @@
   // The image in the file, when it is an 8-bit PCX image, and what to say
   // of the file besides.
   function imageOf(bytes, address, notes) {
-    if (m._shadegen_pcx_header(address, bytes.length, buffers.info) !== 0) return null;
-    if (!int32(buffers.info + 16))
+    if (m._shadegen_pcx_header(address, bytes.length, buffers.info) !== C.SHADEGEN_OK) return null;
+    if (!m._shadegen_web_pcx_palette_marker(buffers.info))
       notes.push("The byte before its last 768 is not the palette marker 12: they may not be a palette.");
-    if (!int32(buffers.info + 12)) {
+    if (!m._shadegen_web_pcx_indexed_8bit(buffers.info)) {
       notes.push("It is not an 8-bit image, so the test picture is shaded instead.");
       return null;
     }
-    const width = m.HEAPU32[buffers.info >> 2];
-    const height = m.HEAPU32[(buffers.info + 4) >> 2];
+    const width = m._shadegen_web_pcx_width(buffers.info);
+    const height = m._shadegen_web_pcx_height(buffers.info);
     const pixels = m._malloc(width * height);
     const status = m._shadegen_pcx_decode(address, bytes.length, pixels, width * height);
-    const image = status === 0 ? { width, height, pixels: m.HEAPU8.slice(pixels, pixels + width * height) } : null;
+    const image = status === C.SHADEGEN_OK ? { width, height, pixels: m.HEAPU8.slice(pixels, pixels + width * height) } : null;
     m._free(pixels);
     if (!image) notes.push(`Its image cannot be decoded (${message(status)}), so the test picture is shaded instead.`);
     return image;
@@ -162,7 +152,7 @@
 
   function showReport() {
     m._shadegen_web_report(buffers.palette, buffers.numbers, buffers.isolated);
-    const n = Array.from(m.HEAP32.subarray(buffers.numbers >> 2, (buffers.numbers >> 2) + 10));
+    const n = Array.from(m.HEAP32.subarray(buffers.numbers >> 2, (buffers.numbers >> 2) + m._shadegen_web_report_numbers()));
     const rows = [
       ["Ramp ends (colours that are their own step)", n[0], n[1]],
       ["Shortest ramp", n[2], n[3]],
@@ -188,7 +178,7 @@
       }),
     );
     const isolated = [];
-    for (let c = 0; c < 256; ++c) if (m.HEAPU8[buffers.isolated + c]) isolated.push(c);
+    for (let c = 0; c < C.SHADEGEN_COLOURS; ++c) if (m.HEAPU8[buffers.isolated + c]) isolated.push(c);
     $("isolated").textContent = isolated.length ? `Isolated colours: ${isolated.join(", ")}.` : "";
   }
 
@@ -201,7 +191,7 @@
     const paletteLink = $("download-palette");
     if (paletteLink.href.startsWith("blob:")) URL.revokeObjectURL(paletteLink.href);
     const stem = state.name.replace(/\.[^.]*$/, "") || "palette";
-    if (state.format === PCX || state.format === RAW) {
+    if (state.format === C.SHADEGEN_PALETTE_PCX || state.format === C.SHADEGEN_PALETTE_RAW) {
       paletteItem.hidden = true;
       $("command").textContent = `shadegen ${shellWord(state.name)}`;
     } else {
@@ -220,24 +210,25 @@
     const address = m._malloc(Math.max(bytes.length, 1));
     m.HEAPU8.set(bytes, address);
     const status = m._shadegen_palette_file_read(address, bytes.length, buffers.paletteFile);
-    if (status !== 0) {
+    if (status !== C.SHADEGEN_OK) {
       m._free(address);
       problem(`${file.name} cannot be used: ${message(status)}.`);
       return;
     }
-    const palette = m.HEAPU8.slice(buffers.paletteFile, buffers.paletteFile + 768);
-    const colours = int32(buffers.paletteFile + 768);
-    const format = int32(buffers.paletteFile + 772);
+    const paletteAt = m._shadegen_web_palette_file_palette(buffers.paletteFile);
+    const palette = m.HEAPU8.slice(paletteAt, paletteAt + C.SHADEGEN_PALETTE_SIZE);
+    const colours = m._shadegen_web_palette_file_colours(buffers.paletteFile);
+    const format = m._shadegen_web_palette_file_format(buffers.paletteFile);
     const notes = [];
-    const image = format === PCX ? imageOf(bytes, address, notes) : null;
+    const image = format === C.SHADEGEN_PALETTE_PCX ? imageOf(bytes, address, notes) : null;
     m._free(address);
 
     m.HEAPU8.set(palette, buffers.palette);
     m._shadegen_table(buffers.palette, 8, buffers.table);
-    const table = m.HEAPU8.slice(buffers.table, buffers.table + 65536);
+    const table = m.HEAPU8.slice(buffers.table, buffers.table + C.SHADEGEN_TABLE_SIZE);
     page.state = { name: file.name, palette, colours, format, image, source: image || testPicture(), table };
 
-    let said = `${file.name}: ${formatNames[format]} of ${colours} colour${colours === 1 ? "" : "s"}.`;
+    let said = `${file.name}: ${m.UTF8ToString(m._shadegen_web_format_name(format))} of ${colours} colour${colours === 1 ? "" : "s"}.`;
     if (colours < 256) said += ` The other ${256 - colours} palette entries are black.`;
     $("status").textContent = [said, ...notes].join(" ");
     $("preview-note").textContent = image
@@ -294,6 +285,7 @@
     .then(() => (useSimd ? window.createShadegenSimd : window.createShadegenScalar)())
     .then((module) => {
       m = module;
+      C = m.constants;
       page.module = m;
       allocate();
       wire();

@@ -1,7 +1,9 @@
 // What the browser page needs beyond the library's C interface, in the
-// WebAssembly module beside it: the picture shadeview draws, and the
-// palette report as plain numbers, which JavaScript reads more easily than
-// a struct.
+// WebAssembly module beside it: the picture shadeview draws, the palette
+// report as plain numbers, and accessors for the fields of the library's
+// structs, so that the page reads no struct at a byte offset of its own.
+// Every function marked SHADEGEN_WEB is exported to the page.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,16 +13,51 @@
 #include "shading/shade_table.hpp"
 #include "view/picture.hpp"
 
+#define SHADEGEN_WEB
+
 extern "C" {
+
+// The size of each struct the page allocates for a call.
+SHADEGEN_WEB int shadegen_web_palette_file_size() { return sizeof(shadegen_palette_file); }
+SHADEGEN_WEB int shadegen_web_pcx_info_size() { return sizeof(shadegen_pcx_info); }
+
+// What shadegen_palette_file_read gave.
+SHADEGEN_WEB const std::uint8_t* shadegen_web_palette_file_palette(const shadegen_palette_file* p)
+{
+    return p->palette;
+}
+SHADEGEN_WEB int shadegen_web_palette_file_colours(const shadegen_palette_file* p) { return p->colours; }
+SHADEGEN_WEB int shadegen_web_palette_file_format(const shadegen_palette_file* p) { return p->format; }
+
+// What shadegen_pcx_header gave.
+SHADEGEN_WEB int shadegen_web_pcx_width(const shadegen_pcx_info* i) { return static_cast<int>(i->width); }
+SHADEGEN_WEB int shadegen_web_pcx_height(const shadegen_pcx_info* i) { return static_cast<int>(i->height); }
+SHADEGEN_WEB int shadegen_web_pcx_indexed_8bit(const shadegen_pcx_info* i) { return i->indexed_8bit; }
+SHADEGEN_WEB int shadegen_web_pcx_palette_marker(const shadegen_pcx_info* i) { return i->palette_marker; }
+
+// A palette file's format as the page names it: "a GIMP palette".
+SHADEGEN_WEB const char* shadegen_web_format_name(int format)
+{
+    switch (format) {
+    case SHADEGEN_PALETTE_PCX: return "a PCX image";
+    case SHADEGEN_PALETTE_RAW: return "a 768-byte palette";
+    case SHADEGEN_PALETTE_ACT: return "an Adobe colour table";
+    case SHADEGEN_PALETTE_GIMP: return "a GIMP palette";
+    case SHADEGEN_PALETTE_JASC: return "a JASC-PAL palette";
+    case SHADEGEN_PALETTE_HEX: return "a list of hex colours";
+    default: return "a palette file";
+    }
+}
 
 // The picture of `table` (65,536 bytes) in `palette` (768 bytes, 8-bit),
 // with the image `pixels` (width * height indices, or null) drawn through
 // it: picture_width * picture_height palette indices, row by row, in memory
 // the caller frees with free(); null if there is no room for it.
-std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, const std::uint8_t* table, const std::uint8_t* pixels,
-                                   int width, int height, int* picture_width, int* picture_height)
+SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, const std::uint8_t* table,
+                                                const std::uint8_t* pixels, int width, int height, int* picture_width,
+                                                int* picture_height)
 {
-    shadegen::file_palette raw;
+    shadegen::eight_bit_palette raw;
     std::memcpy(raw.bytes.data(), palette, raw.bytes.size());
     const auto copy = std::make_unique<shadegen::table_bytes>();
     std::memcpy(copy->data(), table, copy->size());
@@ -39,29 +76,45 @@ std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, const std::uint8
     return out;
 }
 
-// The report on an 8-bit palette into `numbers`: ramp ends lighter and
-// darker, shortest ramps, twice the median ramps, longest ramps (each
-// lighter then darker), duplicates, isolated colours; and 1 in `isolated`
-// for each isolated colour.
-int shadegen_web_report(const std::uint8_t* palette, std::int32_t* numbers, std::uint8_t* isolated)
+// The report on an 8-bit palette, as the numbers the page shows, in this
+// order (each pair lighter, then darker).
+enum report_number {
+    lighter_ends,
+    darker_ends,
+    lighter_shortest,
+    darker_shortest,
+    lighter_median_twice,  // twice the median, a whole number
+    darker_median_twice,
+    lighter_longest,
+    darker_longest,
+    duplicates,
+    isolated_count,
+    report_numbers
+};
+
+// The report into `numbers` (report_numbers of them, in the order above)
+// and 1 in `isolated` for each isolated colour; the status of the report.
+SHADEGEN_WEB int shadegen_web_report(const std::uint8_t* palette, std::int32_t* numbers, std::uint8_t* isolated)
 {
     shadegen_palette_report r;
     const shadegen_status s = shadegen_report(palette, 8, &r);
     if (s != SHADEGEN_OK)
         return s;
-    const std::int32_t values[] = {r.lighter_ends,
-                                   r.darker_ends,
-                                   r.lighter.shortest,
-                                   r.darker.shortest,
-                                   static_cast<std::int32_t>(2 * r.lighter.median),
-                                   static_cast<std::int32_t>(2 * r.darker.median),
-                                   r.lighter.longest,
-                                   r.darker.longest,
-                                   r.duplicates,
-                                   r.isolated_count};
+    const std::int32_t values[report_numbers] = {r.lighter_ends,
+                                                 r.darker_ends,
+                                                 r.lighter.shortest,
+                                                 r.darker.shortest,
+                                                 static_cast<std::int32_t>(2 * r.lighter.median),
+                                                 static_cast<std::int32_t>(2 * r.darker.median),
+                                                 r.lighter.longest,
+                                                 r.darker.longest,
+                                                 r.duplicates,
+                                                 r.isolated_count};
     std::memcpy(numbers, values, sizeof values);
     std::memcpy(isolated, r.isolated, sizeof r.isolated);
     return SHADEGEN_OK;
 }
+
+SHADEGEN_WEB int shadegen_web_report_numbers() { return report_numbers; }
 
 }  // extern "C"

@@ -23,14 +23,15 @@ async function load(name) {
 
 // The table the module makes of a file's palette.
 function tableOf(m, file) {
+  const C = m.constants;
   const address = m._malloc(file.length);
   m.HEAPU8.set(file, address);
-  const paletteFile = m._malloc(776);
-  const table = m._malloc(65536);
+  const paletteFile = m._malloc(m._shadegen_web_palette_file_size());
+  const table = m._malloc(C.SHADEGEN_TABLE_SIZE);
   const read = m._shadegen_palette_file_read(address, file.length, paletteFile);
-  assert.equal(read, 0, m.UTF8ToString(m._shadegen_status_message(read)));
-  assert.equal(m._shadegen_table(paletteFile, 8, table), 0);
-  const out = Buffer.from(m.HEAPU8.slice(table, table + 65536));
+  assert.equal(read, C.SHADEGEN_OK, m.UTF8ToString(m._shadegen_status_message(read)));
+  assert.equal(m._shadegen_table(m._shadegen_web_palette_file_palette(paletteFile), 8, table), C.SHADEGEN_OK);
+  const out = Buffer.from(m.HEAPU8.slice(table, table + C.SHADEGEN_TABLE_SIZE));
   m._free(address);
   m._free(paletteFile);
   m._free(table);
@@ -54,9 +55,9 @@ for (const name of ["scalar", "simd"]) {
     const text = Buffer.from("not a palette\n");
     const address = m._malloc(text.length);
     m.HEAPU8.set(text, address);
-    const out = m._malloc(776);
+    const out = m._malloc(m._shadegen_web_palette_file_size());
     const status = m._shadegen_palette_file_read(address, text.length, out);
-    assert.notEqual(status, 0);
+    assert.equal(status, m.constants.SHADEGEN_ERR_PALETTE_FORMAT);
     assert.match(m.UTF8ToString(m._shadegen_status_message(status)), /not a palette file/);
   });
 }
