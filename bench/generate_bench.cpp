@@ -92,6 +92,18 @@ void run_fast(benchmark::State& state, const working_palette& palette, const sha
     }
 }
 
+// The table of the palette's first 16 colours alone, as a small palette is
+// tabled: the padding it takes costs next to nothing beside the table.
+void run_first_16(benchmark::State& state, const working_palette& palette, const shadegen::kernel& k)
+{
+    const auto table = std::make_unique<shadegen::table_bytes>();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): how the library counts
+        shadegen::generate_shade_table_n(palette, 16, *table, k);
+        benchmark::DoNotOptimize(table->data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // The two parts of a table apart: both step maps, and the layout of the
 // table from them.
 void run_steps(benchmark::State& state, const working_palette& palette, const shadegen::kernel& k)
@@ -185,6 +197,10 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((std::string("fast/") + k->name + "/" + name).c_str(), run_fast, palette, *k)
                 ->Unit(benchmark::kMicrosecond);
     }
+    for (const auto* const k : kernels)
+        benchmark::RegisterBenchmark((std::string("first16/") + k->name + "/random").c_str(), run_first_16,
+                                     palettes().front().second, *k)
+            ->Unit(benchmark::kMicrosecond);
     // The parts, after the wholes, for the vector kernels.
     for (const auto& [name, palette] : palettes())
         for (const auto* const k : kernels) {

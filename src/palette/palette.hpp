@@ -25,10 +25,14 @@ class working_palette {
 public:
     working_palette() = default;  // all black
 
-    // The file's bytes shifted right by 2.
-    static working_palette from_file(const eight_bit_palette& raw);
+    // The file's bytes shifted right by 2; of its first `colours` entries
+    // alone, black past them.
+    static working_palette from_file(const eight_bit_palette& raw, std::size_t colours = colour_count);
     // Values already 0..63; false, with `out` untouched, if any is over 63.
-    static bool from_six_bit(std::span<const std::uint8_t, palette_size> values, working_palette& out);
+    // Of the first `colours` entries alone, the others neither read nor
+    // checked, and black.
+    static bool from_six_bit(std::span<const std::uint8_t, palette_size> values, working_palette& out,
+                             std::size_t colours = colour_count);
 
     const std::array<std::uint8_t, palette_size>& values() const { return values_; }
     const std::uint8_t* data() const { return values_.data(); }

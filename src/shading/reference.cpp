@@ -24,15 +24,19 @@ bool qualifies(direction d, const tables& t, std::size_t c, std::size_t k)
 
 }  // namespace
 
-void build_step_map(direction d, tables& t)
+void build_step_map(direction d, tables& t, std::size_t colours)
 {
     step_map& steps = d == direction::lighter ? t.lighter_step : t.darker_step;
     for (std::size_t c = 0; c < colour_count; ++c) {
         std::size_t best = c;
+        if (c >= colours) {
+            steps[c] = static_cast<std::uint8_t>(best);
+            continue;
+        }
         // Larger than any distance that can arise, so the first qualifying
         // candidate is always taken; ties keep the lowest index.
         float best_distance = 256000.0f;
-        for (std::size_t k = 0; k < colour_count; ++k) {
+        for (std::size_t k = 0; k < colours; ++k) {
             if (!qualifies(d, t, c, k))
                 continue;
             const float dr = t.red[c] - t.red[k];
@@ -69,11 +73,11 @@ void build_shade_table(tables& t)
     }
 }
 
-void generate(const working_palette& palette, tables& t)
+void generate(const working_palette& palette, tables& t, std::size_t colours)
 {
     convert_components(palette, t);
-    build_step_map(direction::lighter, t);
-    build_step_map(direction::darker, t);
+    build_step_map(direction::lighter, t, colours);
+    build_step_map(direction::darker, t, colours);
     build_shade_table(t);
 }
 

@@ -5,12 +5,15 @@
 namespace shadegen {
 namespace {
 
-shadegen_ramp_lengths measure(const step_map& step)
+using lengths = std::array<int, colour_count>;
+
+// Steps from each colour until its ramp repeats a colour.
+lengths ramp_lengths(const step_map& step)
 {
     // A ramp is one step longer than the ramp of the colour it steps to.
     // Steps never cycle, so walking up to a colour that is its own step and
     // back fills in every length on the way.
-    std::array<int, colour_count> length;
+    lengths length;
     length.fill(-1);
     std::array<std::uint8_t, colour_count> path;
     for (std::size_t c = 0; c < colour_count; ++c) {
@@ -27,8 +30,16 @@ shadegen_ramp_lengths measure(const step_map& step)
             length[y] = length[step[y]] + 1;
         }
     }
-    std::sort(length.begin(), length.end());
-    return {length.front(), (length[colour_count / 2 - 1] + length[colour_count / 2]) / 2.0, length.back()};
+    return length;
+}
+
+// Shortest, median and longest of the first `colours` lengths.
+shadegen_ramp_lengths summary(lengths length, std::size_t colours)
+{
+    std::sort(length.begin(), length.begin() + static_cast<std::ptrdiff_t>(colours));
+    const double median =
+        colours % 2 == 1 ? length[colours / 2] : (length[colours / 2 - 1] + length[colours / 2]) / 2.0;
+    return {length[0], median, length[colours - 1]};
 }
 
 bool same_colour(const working_palette& p, std::size_t a, std::size_t b)
@@ -38,25 +49,45 @@ bool same_colour(const working_palette& p, std::size_t a, std::size_t b)
 
 }  // namespace
 
+void make_report_n(const working_palette& palette, std::size_t colours, const step_map& lighter_step,
+                   const step_map& darker_step, shadegen_palette_report_n& report)
+{
+    report = {};
+    report.colours = static_cast<int>(colours);
+    shadegen_palette_report& r = report.summary;
+    const lengths lighter = ramp_lengths(lighter_step), darker = ramp_lengths(darker_step);
+    for (std::size_t c = 0; c < colours; ++c) {
+        shadegen_colour_report& colour = report.colour[c];
+        colour.lighter = lighter_step[c];
+        colour.darker = darker_step[c];
+        colour.lighter_ramp = static_cast<std::uint8_t>(lighter[c]);
+        colour.darker_ramp = static_cast<std::uint8_t>(darker[c]);
+        colour.lighter_end = lighter_step[c] == c ? 1 : 0;
+        colour.darker_end = darker_step[c] == c ? 1 : 0;
+        colour.isolated = colour.lighter_end != 0 && colour.darker_end != 0 ? 1 : 0;
+        colour.duplicate_of = static_cast<std::uint8_t>(c);
+        for (std::size_t earlier = 0; earlier < c; ++earlier)
+            if (same_colour(palette, c, earlier)) {
+                colour.duplicate = 1;
+                colour.duplicate_of = static_cast<std::uint8_t>(earlier);
+                break;
+            }
+        r.lighter_ends += colour.lighter_end;
+        r.darker_ends += colour.darker_end;
+        r.duplicates += colour.duplicate;
+        r.isolated[c] = colour.isolated;
+        r.isolated_count += colour.isolated;
+    }
+    r.lighter = summary(lighter, colours);
+    r.darker = summary(darker, colours);
+}
+
 shadegen_palette_report make_report(const working_palette& palette, const step_map& lighter_step,
                                     const step_map& darker_step)
 {
-    shadegen_palette_report r{};
-    for (std::size_t c = 0; c < colour_count; ++c) {
-        const bool lighter_end = lighter_step[c] == c, darker_end = darker_step[c] == c;
-        r.lighter_ends += lighter_end;
-        r.darker_ends += darker_end;
-        r.isolated[c] = lighter_end && darker_end ? 1 : 0;
-        r.isolated_count += r.isolated[c];
-        for (std::size_t earlier = 0; earlier < c; ++earlier)
-            if (same_colour(palette, c, earlier)) {
-                ++r.duplicates;
-                break;
-            }
-    }
-    r.lighter = measure(lighter_step);
-    r.darker = measure(darker_step);
-    return r;
+    shadegen_palette_report_n full;
+    make_report_n(palette, colour_count, lighter_step, darker_step, full);
+    return full.summary;
 }
 
 }  // namespace shadegen

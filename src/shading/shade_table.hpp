@@ -35,4 +35,12 @@ void build_step_maps(const working_palette& palette, step_map& lighter_step, ste
 void generate_shade_table(const working_palette& palette, std::span<std::uint8_t, table_size> table,
                           const kernel& k = best_kernel());
 
+// The same of the palette's first `colours` entries (1 to 256) alone: only
+// they are steps, and every entry from `colours` on is its own step. The
+// entries past them are not looked at.
+void build_step_maps_n(const working_palette& palette, std::size_t colours, step_map& lighter_step,
+                       step_map& darker_step, const kernel& k = best_kernel());
+void generate_shade_table_n(const working_palette& palette, std::size_t colours,
+                            std::span<std::uint8_t, table_size> table, const kernel& k = best_kernel());
+
 }  // namespace shadegen
