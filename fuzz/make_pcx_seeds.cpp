@@ -1,13 +1,14 @@
-// Writes the PCX decoder fuzzer's seed corpus: small files of each kind the
-// decoder meets, good and bad.
+// Writes the fuzzers' seed corpora: small PCX files of each kind the decoder
+// meets, good and bad; or (--palette-files) one palette file of each format.
 //
-//   make_pcx_seeds DIRECTORY
+//   make_pcx_seeds [--palette-files] DIRECTORY
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "palette_files.hpp"
 #include "pcx_builder.hpp"
 
 namespace {
@@ -31,22 +32,40 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 }  // namespace
 
-bool write_text(const std::string& path, const std::string& text)
-{
-    return write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
 int write_palette_files(const std::string& dir)
 {
-    std::vector<std::uint8_t> act(772, 0x40);
-    act[768] = 0;
-    act[769] = 16;
-    bool ok = write(dir + "/raw.pal", std::vector<std::uint8_t>(768, 0x81));
-    ok = write(dir + "/adobe.act", act) && ok;
-    ok = write_text(dir + "/gimp.gpl", "GIMP Palette\nName: seed\nColumns: 2\n# c\n0 0 0\tBlack\n255 128 7 x\n") && ok;
-    ok = write_text(dir + "/jasc.pal", "JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 255 255\r\n") && ok;
-    ok = write_text(dir + "/colours.hex", "000000\n#FF8000\nffffff\n") && ok;
-    ok = write(dir + "/image.pcx", shadegen::testing::encode_pcx(image(4, 4))) && ok;
+    using namespace shadegen::testing;
+    const colours sixteen = spread(16);
+    std::vector<std::uint8_t> lump = raw_file(spread(256));
+    lump.insert(lump.end(), lump.begin(), lump.end());
+    pcx_image four_bit = image(8, 2);
+    four_bit.bits_per_pixel = 4;
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"raw.pal", raw_file(spread(256))},
+        {"raw16.pal", raw_file(sixteen)},
+        {"vga.pal", std::vector<std::uint8_t>(768, 0x21)},
+        {"adobe.act", act_file(sixteen, 16)},
+        {"lump.lmp", lump},
+        {"gimp.gpl", text_file(gimp_text(sixteen))},
+        {"plain.gpl", text_file(gimp_text(sixteen, false))},
+        {"jasc.pal", text_file(jasc_text(sixteen, true))},
+        {"paint.txt", text_file(paint_net_text(sixteen))},
+        {"colours.hex", text_file(hex_text(sixteen, "0x", true))},
+        {"riff.pal", riff_file(sixteen, 16)},
+        {"swatches.ase", ase_file({{"RGB ", {0.5f, 0.25f, 1}}, {"Gray", {0.5f}}, {"CMYK", {0, 0, 0, 1}}})},
+        {"indexed.png", png_file(sixteen)},
+        {"global.gif", gif_file(sixteen)},
+        {"local.gif", gif_file(spread(4), false)},
+        {"indexed.bmp", bmp_file(sixteen, 4, 0)},
+        {"os2.bmp", bmp_file(spread(2), 1, 0, true)},
+        {"new.aseprite", aseprite_file({aseprite_palette(sixteen, 16)})},
+        {"old.aseprite", aseprite_file({aseprite_old_palette(sixteen, 2), aseprite_old_palette(spread(2), 0, true)})},
+        {"image.pcx", shadegen::testing::encode_pcx(image(4, 4))},
+        {"four_bit.pcx", shadegen::testing::encode_pcx(four_bit)},
+    };
+    bool ok = true;
+    for (const auto& [name, bytes] : files)
+        ok = write(dir + "/" + name, bytes) && ok;
     return ok ? 0 : 1;
 }
 

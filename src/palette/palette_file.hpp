@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -8,27 +9,29 @@
 
 namespace shadegen {
 
-// A palette from any of the files artists keep palettes in:
-//
-//   PCX image      starts with the byte 10: its last 768 bytes, as shadegen
-//                  takes them
-//   raw palette    exactly 768 bytes: red, green, blue of 256 colours
-//   Adobe ACT      772 bytes: 768 as above, then the number of colours used
-//                  (16-bit, big-endian) and a transparent index, ignored
-//   GIMP           text: "GIMP Palette", optional "Name:" and "Columns:"
-//                  lines and # comments, then "R G B [name]" lines
-//   JASC-PAL       text: "JASC-PAL", a version line, the number of colours,
-//                  then that many "R G B" lines
-//   hex list       text: one colour a line, "RRGGBB" or "#RRGGBB"
-//
-// Components are 0 to 255 in every format. Colours past those the file
-// gives are black; `colours` says how many it gave.
+// A palette read from one of the files artists keep palettes in: its
+// colours (8-bit; black past them), how many, and the file's format. The
+// formats, and how they are told apart, are in palette_formats/.
 struct palette_file {
     eight_bit_palette palette;
     int colours = 0;
     shadegen_palette_format format = SHADEGEN_PALETTE_RAW;
 };
 
-shadegen_status read_palette_file(std::span<const std::uint8_t> file, palette_file& out);
+// What a file is, whether or not its palette can be read.
+struct palette_file_facts {
+    shadegen_palette_format format = SHADEGEN_PALETTE_RAW;
+    shadegen_status status = SHADEGEN_OK;  // what reading its palette gives
+    int colours = 0;                       // as many as the file holds, past 256 too; 0 where they cannot be counted
+    int palettes = 1;                      // k for a lump of k palettes
+    bool six_bit = false;                  // a binary palette whose every component is 0..63 (and not all 0)
+};
+
+// Reads the palette numbered `index` (a lump holds several; every other
+// file one) of `file` into `out`, which is written only on success.
+// `facts`, when given, is filled whenever the file is in one of the
+// formats, whatever the status; SHADEGEN_ERR_PALETTE_FORMAT leaves it.
+shadegen_status read_palette_file(std::span<const std::uint8_t> file, int index, palette_file& out,
+                                  palette_file_facts* facts = nullptr);
 
 }  // namespace shadegen
