@@ -24,21 +24,30 @@ static_assert(offsetof(shadegen_palette_file, colours) == 768 && offsetof(shadeg
 static_assert(offsetof(shadegen_palette_report, lighter) == 16 && offsetof(shadegen_palette_report, darker) == 40 &&
               offsetof(shadegen_palette_report, isolated_count) == 64 &&
               offsetof(shadegen_palette_report, isolated) == 68 && sizeof(shadegen_palette_report) == 328);
+static_assert(sizeof(shadegen_colour_report) == 9 && offsetof(shadegen_palette_report_n, summary) == 8 &&
+              offsetof(shadegen_palette_report_n, colour) == 336 && sizeof(shadegen_palette_report_n) == 2640);
+static_assert(offsetof(shadegen_palette_file_info, six_bit) == 16 &&
+              offsetof(shadegen_palette_file_info, size) == (sizeof(std::size_t) == 8 ? 24 : 20));
 
 namespace {
 
 using namespace shadegen;
 
-shadegen_status to_working(const std::uint8_t* palette, int bits, working_palette& out)
+// The first `colours` entries of `palette` as the colours are compared;
+// the entries past them are not read.
+shadegen_status to_working(const std::uint8_t* palette, int colours, int bits, working_palette& out)
 {
+    if (colours < 1 || colours > static_cast<int>(colour_count))
+        return SHADEGEN_ERR_COLOURS;
+    const auto n = static_cast<std::size_t>(colours);
     if (bits == 8) {
         eight_bit_palette raw;
-        std::memcpy(raw.bytes.data(), palette, palette_size);
-        out = working_palette::from_file(raw);
+        std::memcpy(raw.bytes.data(), palette, 3 * n);
+        out = working_palette::from_file(raw, n);
         return SHADEGEN_OK;
     }
     if (bits == 6)
-        return working_palette::from_six_bit(std::span<const std::uint8_t, palette_size>(palette, palette_size), out)
+        return working_palette::from_six_bit(std::span<const std::uint8_t, palette_size>(palette, palette_size), out, n)
                    ? SHADEGEN_OK
                    : SHADEGEN_ERR_RANGE;
     return SHADEGEN_ERR_BITS;
@@ -53,29 +62,43 @@ std::span<const std::uint8_t> bytes(const std::uint8_t* file, std::size_t size)
 
 extern "C" {
 
-shadegen_status shadegen_table(const uint8_t palette[768], int bits, uint8_t table[65536])
+shadegen_status shadegen_table_n(const uint8_t palette[768], int colours, int bits, uint8_t table[65536])
 {
     if (palette == nullptr || table == nullptr)
         return SHADEGEN_ERR_NULL;
     working_palette p;
-    if (const shadegen_status s = to_working(palette, bits, p); s != SHADEGEN_OK)
+    if (const shadegen_status s = to_working(palette, colours, bits, p); s != SHADEGEN_OK)
         return s;
-    generate_shade_table(p, std::span<std::uint8_t, table_size>(table, table_size));
+    generate_shade_table_n(p, static_cast<std::size_t>(colours),
+                           std::span<std::uint8_t, table_size>(table, table_size));
+    return SHADEGEN_OK;
+}
+
+shadegen_status shadegen_table(const uint8_t palette[768], int bits, uint8_t table[65536])
+{
+    return shadegen_table_n(palette, static_cast<int>(colour_count), bits, table);
+}
+
+shadegen_status shadegen_step_maps_n(const uint8_t palette[768], int colours, int bits, uint8_t lighter[256],
+                                     uint8_t darker[256])
+{
+    if (palette == nullptr || lighter == nullptr || darker == nullptr)
+        return SHADEGEN_ERR_NULL;
+    if (lighter == darker)
+        return SHADEGEN_ERR_SAME_ARRAY;
+    working_palette p;
+    if (const shadegen_status s = to_working(palette, colours, bits, p); s != SHADEGEN_OK)
+        return s;
+    step_map l, d;
+    build_step_maps_n(p, static_cast<std::size_t>(colours), l, d);
+    std::memcpy(lighter, l.data(), colour_count);
+    std::memcpy(darker, d.data(), colour_count);
     return SHADEGEN_OK;
 }
 
 shadegen_status shadegen_step_maps(const uint8_t palette[768], int bits, uint8_t lighter[256], uint8_t darker[256])
 {
-    if (palette == nullptr || lighter == nullptr || darker == nullptr)
-        return SHADEGEN_ERR_NULL;
-    working_palette p;
-    if (const shadegen_status s = to_working(palette, bits, p); s != SHADEGEN_OK)
-        return s;
-    step_map l, d;
-    build_step_maps(p, l, d);
-    std::memcpy(lighter, l.data(), colour_count);
-    std::memcpy(darker, d.data(), colour_count);
-    return SHADEGEN_OK;
+    return shadegen_step_maps_n(palette, static_cast<int>(colour_count), bits, lighter, darker);
 }
 
 shadegen_status shadegen_pcx_palette(const uint8_t* file, size_t size, uint8_t palette[768])
@@ -117,16 +140,33 @@ shadegen_status shadegen_pcx_decode(const uint8_t* file, size_t size, uint8_t* p
     return decode_pcx_image(in, h, std::span<std::uint8_t>(pixels, pixels_size));
 }
 
-shadegen_status shadegen_palette_file_read(const uint8_t* file, size_t size, shadegen_palette_file* out)
+shadegen_status shadegen_palette_file_read_nth(const uint8_t* file, size_t size, int index, shadegen_palette_file* out)
 {
     if (out == nullptr || (file == nullptr && size != 0))
         return SHADEGEN_ERR_NULL;
     palette_file p;
-    if (const shadegen_status s = read_palette_file(bytes(file, size), p); s != SHADEGEN_OK)
+    if (const shadegen_status s = read_palette_file(bytes(file, size), index, p); s != SHADEGEN_OK)
         return s;
     std::memcpy(out->palette, p.palette.bytes.data(), palette_size);
     out->colours = p.colours;
     out->format = p.format;
+    return SHADEGEN_OK;
+}
+
+shadegen_status shadegen_palette_file_read(const uint8_t* file, size_t size, shadegen_palette_file* out)
+{
+    return shadegen_palette_file_read_nth(file, size, 0, out);
+}
+
+shadegen_status shadegen_palette_file_describe(const uint8_t* file, size_t size, shadegen_palette_file_info* info)
+{
+    if (info == nullptr || (file == nullptr && size != 0))
+        return SHADEGEN_ERR_NULL;
+    palette_file ignored;
+    palette_file_facts facts;
+    if (read_palette_file(bytes(file, size), 0, ignored, &facts) == SHADEGEN_ERR_PALETTE_FORMAT)
+        return SHADEGEN_ERR_PALETTE_FORMAT;  // in none of the formats: nothing to describe
+    *info = {facts.format, facts.status, facts.colours, facts.palettes, facts.six_bit ? 1 : 0, size};
     return SHADEGEN_OK;
 }
 
@@ -135,11 +175,24 @@ shadegen_status shadegen_report(const uint8_t palette[768], int bits, shadegen_p
     if (palette == nullptr || report == nullptr)
         return SHADEGEN_ERR_NULL;
     working_palette p;
-    if (const shadegen_status s = to_working(palette, bits, p); s != SHADEGEN_OK)
+    if (const shadegen_status s = to_working(palette, static_cast<int>(colour_count), bits, p); s != SHADEGEN_OK)
         return s;
     step_map l, d;
     build_step_maps(p, l, d);
     *report = make_report(p, l, d);
+    return SHADEGEN_OK;
+}
+
+shadegen_status shadegen_report_n(const uint8_t palette[768], int colours, int bits, shadegen_palette_report_n* report)
+{
+    if (palette == nullptr || report == nullptr)
+        return SHADEGEN_ERR_NULL;
+    working_palette p;
+    if (const shadegen_status s = to_working(palette, colours, bits, p); s != SHADEGEN_OK)
+        return s;
+    step_map l, d;
+    build_step_maps_n(p, static_cast<std::size_t>(colours), l, d);
+    make_report_n(p, static_cast<std::size_t>(colours), l, d, *report);
     return SHADEGEN_OK;
 }
 
@@ -159,11 +212,17 @@ const char* shadegen_status_message(shadegen_status status)
     case SHADEGEN_ERR_PCX_KIND: return "PCX image is not 8-bit single-plane";
     case SHADEGEN_ERR_BUFFER_SIZE: return "output buffer size does not match";
     case SHADEGEN_ERR_PALETTE_FORMAT:
-        return "not a palette file: neither a PCX image, a 768-byte palette, an Adobe colour table, a GIMP or "
-               "JASC-PAL palette nor a list of hex colours";
+        return "not a palette file: neither a palette (GIMP, JASC-PAL, Paint.NET, hex list, Adobe colour table or "
+               "swatches, RIFF, raw), nor an image with one (PNG, GIF, BMP, PCX, Aseprite)";
     case SHADEGEN_ERR_TOO_MANY_COLOURS: return "the palette file has more than 256 colours";
-    case SHADEGEN_ERR_PALETTE_ENTRY: return "a colour in the palette file is malformed or over 255";
+    case SHADEGEN_ERR_PALETTE_ENTRY: return "a colour or field in the palette file is malformed or out of range";
     case SHADEGEN_ERR_PALETTE_EMPTY: return "the palette file has no colours";
+    case SHADEGEN_ERR_COLOURS: return "the number of colours must be 1 to 256";
+    case SHADEGEN_ERR_SAME_ARRAY: return "the lighter and darker step maps must be different arrays";
+    case SHADEGEN_ERR_NO_COLOUR_TABLE: return "the image has no palette: its pixels are colours, not palette indices";
+    case SHADEGEN_ERR_COLOUR_MODEL: return "the swatches are CMYK or LAB colours, which have no one RGB value";
+    case SHADEGEN_ERR_PALETTE_TRUNCATED: return "the file ends before its palette does";
+    case SHADEGEN_ERR_NO_SUCH_PALETTE: return "the file holds fewer palettes than the one asked for";
     }
     return "unknown status";
 }

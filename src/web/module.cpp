@@ -40,11 +40,19 @@ SHADEGEN_WEB const char* shadegen_web_format_name(int format)
 {
     switch (format) {
     case SHADEGEN_PALETTE_PCX: return "a PCX image";
-    case SHADEGEN_PALETTE_RAW: return "a 768-byte palette";
+    case SHADEGEN_PALETTE_RAW: return "a raw palette";
     case SHADEGEN_PALETTE_ACT: return "an Adobe colour table";
     case SHADEGEN_PALETTE_GIMP: return "a GIMP palette";
     case SHADEGEN_PALETTE_JASC: return "a JASC-PAL palette";
     case SHADEGEN_PALETTE_HEX: return "a list of hex colours";
+    case SHADEGEN_PALETTE_PAINT_NET: return "a Paint.NET palette";
+    case SHADEGEN_PALETTE_RIFF: return "a RIFF palette";
+    case SHADEGEN_PALETTE_LUMP: return "a palette lump";
+    case SHADEGEN_PALETTE_ASE: return "an Adobe swatch file";
+    case SHADEGEN_PALETTE_PNG: return "a PNG image";
+    case SHADEGEN_PALETTE_GIF: return "a GIF image";
+    case SHADEGEN_PALETTE_BMP: return "a BMP image";
+    case SHADEGEN_PALETTE_ASEPRITE: return "an Aseprite image";
     default: return "a palette file";
     }
 }
