@@ -36,7 +36,10 @@ bool unit_component(std::uint32_t bits, std::uint8_t& out)
     std::memcpy(&v, &bits, sizeof v);
     if (!(v >= 0.0f && v <= 1.0f))
         return false;
-    out = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+    // To the nearest, halves up; not lround, which would need the maths library.
+    const float scaled = v * 255.0f;
+    const auto whole = static_cast<int>(scaled);
+    out = static_cast<std::uint8_t>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
     return true;
 }
 
