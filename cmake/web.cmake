@@ -5,8 +5,8 @@
 # Each module embeds its WebAssembly in its JavaScript (SINGLE_FILE), so the
 # page needs no server and works opened straight from disk.
 #
-# The site, in site/ of the build folder: index.html, its script and style,
-# and the two modules.
+# The site, in site/ of the build folder: index.html, its scripts and style,
+# the sample image as a script, and the two modules.
 
 # What the modules export: the library's calls, from the one list of them,
 # and the page's own functions in src/web/module.cpp.
@@ -38,7 +38,8 @@ function(shadegen_web_module name export_name)
     target_link_options(${name} PRIVATE -O3 ${module_FLAGS}
         -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
         -sEXPORTED_FUNCTIONS=${web_functions} -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,UTF8ToString
-        --pre-js ${constants_js} -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sENVIRONMENT=web,node --no-entry)
+        --pre-js ${constants_js} -sALLOW_MEMORY_GROWTH=1 -sABORTING_MALLOC=0 -sFILESYSTEM=0
+        -sENVIRONMENT=web,node --no-entry)
     set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
         LINK_DEPENDS ${constants_js})
 endfunction()
@@ -49,8 +50,17 @@ shadegen_web_module(shadegen-simd createShadegenSimd
     FLAGS -msimd128 -msse4.1)
 
 set(site ${PROJECT_BINARY_DIR}/site)
-set(page_files web/index.html web/app.js web/style.css)
+set(page_files web/index.html web/app.js web/images.js web/style.css)
 list(TRANSFORM page_files PREPEND ${PROJECT_SOURCE_DIR}/)
+
+# The sample image, as a script the page loads when asked: a page opened
+# from disk may not fetch a file beside it.
+file(READ ${PROJECT_SOURCE_DIR}/examples/sample.pcx sample_hex HEX)
+set(sample_js ${PROJECT_BINARY_DIR}/sample.js)
+file(CONFIGURE OUTPUT ${sample_js} CONTENT
+    "// examples/sample.pcx, as hex. Made by CMake.\nwindow.shadegenSample = \"${sample_hex}\";\n")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/sample.pcx)
+list(APPEND page_files ${sample_js})
 add_custom_target(site ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
     COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site}

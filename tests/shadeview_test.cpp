@@ -135,6 +135,30 @@ TEST(Picture, LargeImagesAreShrunkSmallOnesAreNot)
     EXPECT_LT(table_only.image.height, pic.image.height);
 }
 
+// A palette of fewer colours: only its rows, each taller, and its own
+// colours for the labels.
+TEST(Picture, FewerRowsAreDrawnTallerAndAlone)
+{
+    const eight_bit_palette raw = distinct_palette();
+    const table_bytes table = patterned_table();
+    const view::picture all = view::draw_picture(raw, table, nullptr);
+    EXPECT_EQ(all.row_height, 2);
+    for (const auto& [rows, height] : {std::pair{16, 32}, {32, 16}, {5, 32}, {200, 2}}) {
+        const view::picture pic = view::draw_picture(raw, table, nullptr, rows);
+        EXPECT_EQ(pic.row_height, height) << rows << " rows";
+        for (int row = 0; row < rows; ++row)
+            for (const int column : {0, 100, 128, 200})
+                for (int dy = 0; dy < pic.row_height; dy += pic.row_height - 1)
+                    ASSERT_EQ(pic.image.at(pic.column_x(column), pic.row_y(row) + dy),
+                              table[static_cast<std::size_t>(row * 256 + column)])
+                        << rows << " rows: row " << row << ", column " << column;
+        const int below = pic.row_y(rows) + 1;
+        ASSERT_LT(below, pic.image.height);
+        for (int x = pic.column_x(0); x < pic.column_x(255); ++x)
+            ASSERT_LT(pic.image.at(x, below), rows) << "a label or background of a colour past the palette's";
+    }
+}
+
 // The program itself.
 struct view_case {
     const char* name;

@@ -169,13 +169,13 @@ std::string signed_number(int n)
     return n == 0 ? "0" : text;
 }
 
-// The palette entries with the least and the most luminance.
-std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const eight_bit_palette& palette)
+// The entries with the least and the most luminance among the first `colours`.
+std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const eight_bit_palette& palette, int colours)
 {
     const auto& p = palette.bytes;
     auto luminance = [&p](std::size_t i) { return 299 * p[3 * i] + 587 * p[3 * i + 1] + 114 * p[3 * i + 2]; };
     std::size_t dark = 0, light = 0;
-    for (std::size_t i = 1; i < colour_count; ++i) {
+    for (std::size_t i = 1; i < static_cast<std::size_t>(colours); ++i) {
         if (luminance(i) < luminance(dark))
             dark = i;
         if (luminance(i) > luminance(light))
@@ -197,16 +197,25 @@ int picture::close_up_column_x(int column) const
            (column >= 129 ? gap : 0);
 }
 
-picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& table, const source_image* source)
+picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& table, const source_image* source,
+                     int rows)
 {
-    const auto extremes = darkest_and_lightest(raw_palette);
+    rows = std::clamp(rows, 1, 256);
+    const auto extremes = darkest_and_lightest(raw_palette, rows);
     const std::uint8_t dark = extremes.first, light = extremes.second;
     constexpr int cell = 2;
+    // Rows of about 512 pixels in all, 2 to 32 pixels each; row labels
+    // about 128 pixels apart, at a power of two, with a tick every quarter.
+    const int row_height = std::clamp(512 / rows, 2, 32);
+    int label_rows = 1;
+    while (label_rows * row_height < 128)
+        label_rows *= 2;
+    const int tick_rows = std::max(label_rows / 4, 1);
     const int table_x = margin + text_width("192") + 6;
     const int ruler_y = margin + text_height + 4;
     const int table_y = ruler_y + 8;
     const int table_width = 256 * cell + 2 * gap;
-    const int table_bottom = table_y + 256 * cell;
+    const int table_bottom = table_y + rows * row_height;
 
     // The copies of the source image, side by side under the table.
     std::vector<shaded_copy> copies;
@@ -232,7 +241,14 @@ picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& ta
     const int close_up_width = (close_up_last - close_up_first + 1) * close_up_cell_width + 2 * gap;
     const int width = std::max(close_up_x + close_up_width, copies_right) + margin;
     const int height = copies_bottom + margin;
-    picture pic{indexed_image(width, height, dark), cell, table_x, table_y, close_up_x, close_up_cell_width, copies};
+    picture pic{indexed_image(width, height, dark),
+                cell,
+                row_height,
+                table_x,
+                table_y,
+                close_up_x,
+                close_up_cell_width,
+                copies};
     indexed_image& image = pic.image;
 
     // Labels and rulers over the columns: a tick every 16 in the table and
@@ -256,24 +272,24 @@ picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& ta
     image.fill(pic.close_up_column_x(128), ruler_y, close_up_cell_width, 6, light);
     for (const int x : {pic.column_x(128) - gap, pic.column_x(129) - 1, pic.close_up_column_x(128) - gap,
                         pic.close_up_column_x(129) - 1})
-        image.fill(x, table_y, 1, 256 * cell, light);
+        image.fill(x, table_y, 1, rows * row_height, light);
 
     // A scale of rows: each row is the colour of its index.
-    for (int row = 0; row < 256; row += 16)
+    for (int row = 0; row < rows; row += tick_rows)
         image.fill(table_x - 4, pic.row_y(row), 3, 1, light);
-    for (const int row : {0, 64, 128, 192}) {
+    for (int row = 0; row < rows; row += label_rows) {
         const std::string label = std::to_string(row);
         draw_text(image, table_x - 6 - text_width(label), pic.row_y(row), label, light);
     }
 
-    for (int row = 0; row < 256; ++row) {
+    for (int row = 0; row < rows; ++row) {
         const auto cell_of = [&](int column) {
             return table[static_cast<std::size_t>(row) * table_side + static_cast<std::size_t>(column)];
         };
         for (int column = 0; column < 256; ++column)
-            image.fill(pic.column_x(column), pic.row_y(row), cell, cell, cell_of(column));
+            image.fill(pic.column_x(column), pic.row_y(row), cell, row_height, cell_of(column));
         for (int column = close_up_first; column <= close_up_last; ++column)
-            image.fill(pic.close_up_column_x(column), pic.row_y(row), close_up_cell_width, cell, cell_of(column));
+            image.fill(pic.close_up_column_x(column), pic.row_y(row), close_up_cell_width, row_height, cell_of(column));
     }
 
     if (source != nullptr) {

@@ -48,17 +48,18 @@ inline constexpr int close_up_last = 128 + 24;
 // The preview and where its parts are, so that a reader can find them again.
 struct picture {
     indexed_image image;
-    int cell = 2;  // side of a table cell in pixels
+    int cell = 2;  // width of a table cell in pixels
+    int row_height = 2;
     int table_x = 0, table_y = 0;
     int close_up_x = 0;
-    int close_up_cell_width = 6;  // and `cell` high, so rows line up
+    int close_up_cell_width = 6;  // and `row_height` high, so rows line up
     std::vector<shaded_copy> copies;
 
     // Left edge of a table column: a gap on each side sets off column 128.
     int column_x(int column) const;
     // Left edge of a column from close_up_first to close_up_last in the close-up.
     int close_up_column_x(int column) const;
-    int row_y(int row) const { return table_y + row * cell; }
+    int row_y(int row) const { return table_y + row * row_height; }
 };
 
 // Offsets at which the source image is drawn, darkest to lightest.
@@ -69,6 +70,11 @@ inline constexpr int copy_offsets[] = {-12, -8, -4, 0, 4, 8, 12};
 // beside it a close-up of the columns around the centre; below both, when
 // `source` is given, the image at each of copy_offsets.
 // Labels and rules use the palette's lightest colour on its darkest.
-picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& table, const source_image* source);
+//
+// Of a palette of `rows` colours (a table of its first colours alone) only
+// those rows are drawn, each taller the fewer they are, so that the table
+// keeps about its height; with all 256, each row is 2 pixels high.
+picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& table, const source_image* source,
+                     int rows = 256);
 
 }  // namespace shadegen::view

@@ -2,10 +2,12 @@
 // The site is served by Playwright's routing, so no server runs.
 //
 // SHADEGEN_SITE: the built site. SHADEGEN_NATIVE_BIN: the native shadegen,
-// which makes the tables the page's are held against. SHADEGEN_NATIVE_PICTURE:
-// shades.png as the native shadeview draws it for SHADEGEN_SAMPLE.
-// CHROMIUM: the browser (/usr/bin/chromium). SHADEGEN_SCREENSHOT: where to
-// save a screenshot of the page, if anywhere.
+// SHADEGEN_NATIVE_VIEW: the native shadeview, SHADEGEN_NATIVE_PALETTE_TABLE:
+// the native palette_table test program (the library's table of a palette
+// file's own colours); the page's tables and pictures are held against
+// theirs. SHADEGEN_SAMPLE: examples/sample.pcx. CHROMIUM: the browser
+// (/usr/bin/chromium). SHADEGEN_SCREENSHOTS: a folder to save the page's
+// screenshots in, if any.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -16,10 +18,14 @@ import { pathToFileURL } from "node:url";
 
 import { chromium } from "playwright-core";
 
+import * as files from "./files.mjs";
+
 const site = process.env.SHADEGEN_SITE;
 const nativeBin = process.env.SHADEGEN_NATIVE_BIN;
+const nativeView = process.env.SHADEGEN_NATIVE_VIEW;
+const nativePaletteTable = process.env.SHADEGEN_NATIVE_PALETTE_TABLE;
 const samplePath = process.env.SHADEGEN_SAMPLE;
-const nativePicture = process.env.SHADEGEN_NATIVE_PICTURE;
+const screenshots = process.env.SHADEGEN_SCREENSHOTS;
 const origin = "http://shadegen.test";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 
@@ -41,8 +47,8 @@ after(async () => {
   if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
-async function openPage(query = "", viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+async function openPage(query = "", viewport = { width: 1280, height: 800 }, options = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
   await context.route(`${origin}/**`, (route) => {
     const path = new URL(route.request().url()).pathname.replace(/^\/$/, "/index.html");
     try {
@@ -54,6 +60,7 @@ async function openPage(query = "", viewport = { width: 1280, height: 800 }) {
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   await page.goto(`${origin}/index.html${query}`);
   await page.evaluate(() => window.shadegenPage.ready);
   return { page, context, errors };
@@ -66,169 +73,422 @@ function scratchFile(name, bytes) {
   return path;
 }
 
-// shades.dat as the native shadegen makes it of a file.
-function nativeTable(path) {
+// What the native programs make of a file: shades.dat, and shades.png.
+function native(path, { picture = false } = {}) {
   const dir = mkdtempSync(join(scratch, "native-"));
   execFileSync(nativeBin, [path], { cwd: dir });
-  return readFileSync(join(dir, "shades.dat"));
+  if (picture) execFileSync(nativeView, [path], { cwd: dir });
+  return { table: readFileSync(join(dir, "shades.dat")), picture: picture && readFileSync(join(dir, "shades.png")) };
 }
 
-async function takeFile(page, path) {
-  const shown = await page.evaluate(() => window.shadegenPage.shown);
-  await page.locator("input[type=file]").setInputFiles(path);
+// The native library's table of a palette file's own colours.
+function nativeTableN(path, bits = 8, index = 0) {
+  const out = join(mkdtempSync(join(scratch, "table-")), "table.dat");
+  execFileSync(nativePaletteTable, [path, out, String(bits), String(index)]);
+  return readFileSync(out);
+}
+
+const shownCount = (page) => page.evaluate(() => window.shadegenPage.shown);
+
+async function choose(page, path, input = "#palette-file") {
+  const shown = await shownCount(page);
+  await page.locator(input).setInputFiles(path);
   await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
 }
 
-async function downloadTable(page) {
-  const [download] = await Promise.all([page.waitForEvent("download"), page.getByRole("link", { name: /shades\.dat/ }).click()]);
-  return readFileSync(await download.path());
+async function download(page, name) {
+  const [file] = await Promise.all([page.waitForEvent("download"), page.getByRole("link", { name }).click()]);
+  return readFileSync(await file.path());
 }
 
-const sample = () => readFileSync(samplePath);
-const samplePalette = () => sample().subarray(sample().length - 768);
+const downloadTable = (page) => download(page, /shades\.dat/);
 
-test("the sample image: the native table, the native picture, and shading as the table says", async () => {
-  const { page, context, errors } = await openPage();
-  await takeFile(page, samplePath);
-  assert.match(await page.locator("#status").textContent(), /sample\.pcx: a PCX image of 256 colours/);
-  assert.equal(await page.locator("#command").textContent(), "shadegen sample.pcx");
-
-  const table = await downloadTable(page);
-  assert.ok(table.equals(nativeTable(samplePath)), "the downloaded shades.dat is not the native one");
-
-  // The picture, pixel for pixel, against native shadeview's, both decoded by the browser.
-  const png = readFileSync(nativePicture).toString("base64");
-  const difference = await page.evaluate(async (base64) => {
+// Where the page's picture differs from a PNG's, or "".
+function pictureDifference(page, png) {
+  return page.evaluate(async (base64) => {
     const image = new Image();
     image.src = `data:image/png;base64,${base64}`;
     await image.decode();
-    const native = document.createElement("canvas");
-    native.width = image.width;
-    native.height = image.height;
-    native.getContext("2d").drawImage(image, 0, 0);
+    const expected = document.createElement("canvas");
+    expected.width = image.width;
+    expected.height = image.height;
+    expected.getContext("2d").drawImage(image, 0, 0);
     const shown = document.getElementById("picture");
-    if (shown.width !== native.width || shown.height !== native.height)
-      return `size ${shown.width} x ${shown.height}, native ${native.width} x ${native.height}`;
+    if (shown.width !== expected.width || shown.height !== expected.height)
+      return `size ${shown.width} x ${shown.height}, expected ${expected.width} x ${expected.height}`;
     const a = shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data;
-    const b = native.getContext("2d").getImageData(0, 0, native.width, native.height).data;
+    const b = expected.getContext("2d").getImageData(0, 0, expected.width, expected.height).data;
     for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return `byte ${i} of the pixels`;
     return "";
-  }, png);
-  assert.equal(difference, "", "the picture differs from native shadeview's");
+  }, png.toString("base64"));
+}
 
-  // The slider: every pixel of the preview is its colour moved by the table.
-  for (const steps of [5, -40, 127]) {
-    await page.locator("#steps").fill(String(steps));
-    const wrong = await page.evaluate(
-      ({ steps, table }) => {
-        const { source, palette } = window.shadegenPage.state;
-        const canvas = document.getElementById("preview");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-        for (let i = 0; i < source.pixels.length; ++i) {
-          const c = table[256 * source.pixels[i] + 128 + steps] * 3;
-          if (data[4 * i] !== palette[c] || data[4 * i + 1] !== palette[c + 1] || data[4 * i + 2] !== palette[c + 2])
-            return i;
-        }
-        return -1;
-      },
-      { steps, table: Array.from(table) },
-    );
-    assert.equal(wrong, -1, `preview pixel ${wrong} at ${steps} steps`);
+// The preview's pixels are the source's moved by the table.
+function previewWrong(page, steps, table) {
+  return page.evaluate(
+    ({ steps, table }) => {
+      const { source, shown } = window.shadegenPage.state;
+      const canvas = document.getElementById("preview");
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 0; i < source.pixels.length; ++i) {
+        const c = table[256 * source.pixels[i] + 128 + steps] * 3;
+        if (data[4 * i] !== shown[c] || data[4 * i + 1] !== shown[c + 1] || data[4 * i + 2] !== shown[c + 2]) return i;
+      }
+      return -1;
+    },
+    { steps, table: Array.from(table) },
+  );
+}
+
+const sourcePixels = (page) => page.evaluate(() => Array.from(window.shadegenPage.state.source.pixels));
+const statusText = (page) => page.locator("#status").textContent();
+const sample = () => readFileSync(samplePath);
+const samplePalette = () => sample().subarray(sample().length - 768);
+
+test("the sample: the native table and picture, shading as the table says, a slider as long as the ramps", async () => {
+  const { page, context, errors } = await openPage();
+  await choose(page, samplePath);
+  assert.match(await statusText(page), /sample\.pcx: a PCX image of 256 colours/);
+  assert.equal(await page.locator("#command").textContent(), "The same table on the command line: shadegen sample.pcx");
+  const expected = native(samplePath, { picture: true });
+  const table = await downloadTable(page);
+  assert.ok(table.equals(expected.table), "the downloaded shades.dat is not the native one");
+  assert.equal(await pictureDifference(page, expected.picture), "", "the picture differs from native shadeview's");
+  assert.ok((await download(page, /shades\.png/)).length > 1000);
+
+  // The sample's longest ramps: 21 steps darker, 24 lighter (shadeview's report).
+  const slider = page.locator("#steps");
+  assert.deepEqual([await slider.getAttribute("min"), await slider.getAttribute("max")], ["-21", "24"]);
+  for (const steps of [5, -12, 24]) {
+    await slider.fill(String(steps));
+    assert.equal(await previewWrong(page, steps, table), -1, `a preview pixel at ${steps} steps`);
     assert.equal(await page.locator("#steps-value").textContent(), steps > 0 ? `+${steps}` : String(steps));
   }
+  // A new file starts at 0.
+  await choose(page, samplePath);
+  assert.equal(await slider.inputValue(), "0");
   assert.deepEqual(errors, []);
   await context.close();
 });
 
-test("every palette format gives the native table", async () => {
+test("keys move the slider and the preview alike", async () => {
+  const { page, context } = await openPage("", { width: 1280, height: 720 });
+  await choose(page, samplePath);
+  const value = () => page.locator("#steps-value").textContent();
+  await page.locator("#steps").focus();
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  assert.equal(await value(), "+2");
+  await page.keyboard.press("PageUp");
+  const fromSlider = await value();
+  await page.keyboard.press("PageDown");
+  assert.equal(await value(), "+2");
+  await page.locator("#preview").focus();
+  await page.keyboard.press("PageUp");
+  assert.equal(await value(), fromSlider, "PageUp moves the preview as far as the slider");
+  await page.keyboard.press("Home");
+  assert.equal(await value(), "-21");
+  await page.keyboard.press("End");
+  assert.equal(await value(), "+24");
+  await context.close();
+});
+
+test("every palette format gives the native table; a palette of 16 colours gives the table of its own", async () => {
   const palette = samplePalette();
   const rgb = (i) => [palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]];
   const lines = (f) => Array.from({ length: 256 }, (_, i) => f(rgb(i))).join("\n");
   const hex = (c) => c.map((v) => v.toString(16).padStart(2, "0")).join("");
-  const files = {
+  const formats = {
     "sample.gpl": `GIMP Palette\nName: sample\nColumns: 16\n#\n${lines((c) => `${c.join(" ")}\tcolour`)}\n`,
     "sample.pal": `JASC-PAL\r\n0100\r\n256\r\n${lines((c) => c.join(" ")).replace(/\n/g, "\r\n")}\r\n`,
     "sample.hex": `${lines((c) => hex(c))}\n`,
+    "sample.txt": `; paint.net\n${lines((c) => `FF${hex(c)}`)}\n`,
     "sample.act": Buffer.concat([palette, Buffer.from([1, 0, 0, 0])]),
     "sample.raw": Buffer.from(palette),
   };
-  const expected = nativeTable(samplePath);
+  const expected = native(samplePath).table;
   const { page, context, errors } = await openPage();
-  for (const [name, contents] of Object.entries(files)) {
-    await takeFile(page, scratchFile(name, contents));
+  for (const [name, contents] of Object.entries(formats)) {
+    await choose(page, scratchFile(name, contents));
     assert.ok((await downloadTable(page)).equals(expected), `the table of ${name}`);
   }
-  // A palette of fewer colours is black past them, and the page says so.
-  const sixteen = `GIMP Palette\n${Array.from({ length: 16 }, (_, i) => `${i * 16} ${255 - i * 16} ${i * 8}`).join("\n")}\n`;
-  await takeFile(page, scratchFile("sixteen.gpl", sixteen));
-  assert.match(await page.locator("#status").textContent(), /16 colours\. The other 240 palette entries are black\./);
-  const raw = Buffer.alloc(768);
-  for (let i = 0; i < 16; ++i) raw.set([i * 16, 255 - i * 16, i * 8], 3 * i);
-  assert.ok((await downloadTable(page)).equals(nativeTable(scratchFile("sixteen-768.pal", raw))));
-  assert.equal(await page.locator("#command").textContent(), "shadegen sixteen-768.pal");
+
+  const sixteen = files.spreadPalette(16);
+  const path = scratchFile("sixteen.gpl", files.gimp(sixteen));
+  await choose(page, path);
+  assert.match(await statusText(page), /sixteen\.gpl: a GIMP palette of 16 colours\./);
+  const table = await downloadTable(page);
+  assert.ok(table.equals(nativeTableN(path)), "not the first-16 table");
+  assert.match(await page.locator("#table-rows").textContent(), /rows 16 to 255, .* hold their own index/);
+  // The table picture has 16 rows; the test picture only the palette's colours.
+  const drawn = await page.evaluate(() => {
+    const { picture, source, colours } = window.shadegenPage.state;
+    return { rows: colours, tallest: Math.max(...source.pixels), rowHeight: picture.rowHeight };
+  });
+  assert.deepEqual(drawn, { rows: 16, tallest: 15, rowHeight: 32 });
+  assert.match(await page.locator("#report-caption").textContent(), /Of the palette's 16 colours/);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
-test("a broken file gets a message, and a dropped file is taken", async () => {
-  const { page, context } = await openPage();
-  await page.locator("input[type=file]").setInputFiles(scratchFile("broken.gpl", "GIMP Palette\n1 2 300\n"));
-  await page.locator("#problem").waitFor({ state: "visible" });
-  assert.match(await page.getByRole("alert").textContent(), /broken\.gpl cannot be used: .*over 255/);
-  await page.locator("input[type=file]").setInputFiles(scratchFile("words.txt", "hello\n"));
-  await page.waitForFunction(() => /not a palette file/.test(document.getElementById("problem").textContent));
+test("an indexed PNG gives its palette and its art, drawn as shadeview draws it saved as PCX", async () => {
+  const palette = files.spreadPalette(256);
+  const width = 40;
+  const height = 30;
+  const pixels = files.patterned(width, height, 256);
+  const { page, context, errors } = await openPage();
+  await choose(page, scratchFile("art.png", files.indexedPng(width, height, pixels, palette)));
+  assert.match(await statusText(page), /art\.png: a PNG image of 256 colours\. Art: art\.png, 40 × 30 pixels/);
+  assert.deepEqual(await sourcePixels(page), pixels);
+  const expected = native(scratchFile("art.pcx", files.pcx(width, height, pixels, palette)), { picture: true });
+  assert.ok((await downloadTable(page)).equals(expected.table));
+  assert.equal(await pictureDifference(page, expected.picture), "");
 
-  const shown = await page.evaluate(() => window.shadegenPage.shown);
-  await page.evaluate((bytes) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([new Uint8Array(bytes)], "dropped.act"));
-    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, Array.from(Buffer.concat([samplePalette(), Buffer.from([1, 0, 0, 0])])));
-  await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
-  assert.match(await page.locator("#status").textContent(), /dropped\.act: an Adobe colour table of 256 colours/);
-  assert.equal(await page.locator("#problem").isHidden(), true);
+  // The same indices from an interlaced PNG of 4 bits, a GIF (with and
+  // without interlacing) and BMPs, plain and run-length encoded.
+  const sixteen = files.spreadPalette(16);
+  const small = files.patterned(width, height, 16);
+  const art = {
+    "interlaced.png": files.indexedPng(width, height, small, sixteen, { depth: 4, interlace: true }),
+    "art.gif": files.gif(width, height, pixels, palette),
+    "interlaced.gif": files.gif(width, height, pixels, palette, { interlace: true }),
+    "art.bmp": files.bmp(width, height, pixels, palette),
+    "runs.bmp": files.bmp(width, height, pixels, palette, { rle: true }),
+  };
+  for (const [name, bytes] of Object.entries(art)) {
+    await choose(page, scratchFile(name, bytes));
+    assert.deepEqual(await sourcePixels(page), name === "interlaced.png" ? small : pixels, name);
+  }
+  assert.deepEqual(errors, []);
   await context.close();
 });
 
-test("by keyboard, within a laptop screen, and opened straight from disk", async () => {
-  const { page, context } = await openPage("", { width: 1280, height: 720 });
-  await takeFile(page, samplePath);
-  const slider = page.getByLabel(/Steps darker/);
-  await slider.focus();
-  await page.keyboard.press("ArrowRight");
-  await page.keyboard.press("ArrowRight");
-  assert.equal(await page.locator("#steps-value").textContent(), "+2");
-  await page.locator("#preview").focus();
-  await page.keyboard.press("PageDown");
-  assert.equal(await page.locator("#steps-value").textContent(), "-8");
-  await page.keyboard.press("Home");
-  assert.equal(await page.locator("#steps-value").textContent(), "-127");
-  for (const label of [/Choose a palette/, /Steps darker/]) assert.equal(await page.getByLabel(label).count(), 1);
-  assert.equal(await page.locator("input[type=file]").count(), 1);
-  const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-  assert.ok(sideways <= 0, `the page scrolls sideways by ${sideways} pixels`);
-  if (process.env.SHADEGEN_SCREENSHOT) {
+test("true-colour art through a palette, and a swatch image as the palette", async () => {
+  const palette = files.spreadPalette(256);
+  const width = 24;
+  const height = 16;
+  const pixels = files.patterned(width, height, 256);
+  const rgb = new Uint8Array(3 * width * height);
+  pixels.forEach((p, i) => rgb.set(palette.subarray(3 * p, 3 * p + 3), 3 * i));
+  const { page, context, errors } = await openPage();
+  await choose(page, scratchFile("palette.gpl", files.gimp(palette)));
+  await choose(page, scratchFile("colours.png", files.rgbPng(width, height, rgb)), "#art-file");
+  assert.match(await statusText(page), /Every pixel is a palette colour/);
+  assert.deepEqual(await sourcePixels(page), pixels);
+  const expected = native(scratchFile("colours.pcx", files.pcx(width, height, pixels, palette)), { picture: true });
+  assert.equal(await pictureDifference(page, expected.picture), "");
+
+  // A colour not in the palette takes its nearest entry, and the page says how many.
+  rgb.set([1, 2, 3], 0);
+  await choose(page, scratchFile("off.png", files.rgbPng(width, height, rgb)), "#art-file");
+  assert.match(await statusText(page), /1 pixel of colours not in the palette/);
+
+  // Swatches: 12 colours in rows, given as the palette, in the order they first appear.
+  const swatches = files.spreadPalette(12);
+  const image = new Uint8Array(3 * 8 * 6);
+  for (let i = 0; i < 48; ++i) image.set(swatches.subarray(3 * ((i >> 2) % 12), 3 * ((i >> 2) % 12) + 3), 3 * i);
+  await choose(page, scratchFile("swatches.png", files.rgbPng(8, 6, image)));
+  assert.match(await statusText(page), /swatches\.png: a PNG image of swatches of 12 colours/);
+  const raw = await download(page, /768-byte/);
+  assert.ok(raw.subarray(0, 36).equals(swatches), "the swatches' colours, in order");
+  assert.ok((await downloadTable(page)).equals(nativeTableN(scratchFile("swatches.raw", swatches))));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a 6-bit palette is read as 6-bit, and a lump's palettes each", async () => {
+  const vga = Buffer.alloc(768);
+  for (let i = 0; i < 768; ++i) vga[i] = (i * 7) % 64;
+  const { page, context } = await openPage();
+  const vgaPath = scratchFile("vga.pal", vga);
+  await choose(page, vgaPath);
+  assert.match(await statusText(page), /read as a 6-bit \(VGA\) palette/);
+  assert.ok((await downloadTable(page)).equals(nativeTableN(vgaPath, 6)));
+  const shown = await shownCount(page);
+  await page.getByLabel(/Read it as 8-bit/).check();
+  await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
+  assert.ok((await downloadTable(page)).equals(nativeTableN(vgaPath, 8)));
+
+  const lump = Buffer.concat([files.spreadPalette(256), samplePalette(), Buffer.from(vga).map((v) => 255 - v)]);
+  const lumpPath = scratchFile("game.lmp", lump);
+  await choose(page, lumpPath);
+  assert.match(await statusText(page), /a palette lump of 256 colours, palette 1 of 3/);
+  const before = await shownCount(page);
+  await page.getByLabel(/Which palette/).selectOption("1");
+  await page.waitForFunction((b) => window.shadegenPage.shown > b, before);
+  assert.ok((await downloadTable(page)).equals(native(samplePath).table));
+  await context.close();
+});
+
+test("a broken file clears what was shown and says what the file is", async () => {
+  const { page, context } = await openPage();
+  await choose(page, samplePath);
+  const cases = [
+    ["cut.pcx", sample().subarray(0, 104), /cut\.pcx cannot be used: a PCX image of only 104 bytes/],
+    ["many.gpl", files.gimp(files.spreadPalette(448)), /many\.gpl cannot be used: a GIMP palette of 448 colours; a table holds 256/],
+    ["broken.gpl", "GIMP Palette\n1 2 300\n", /broken\.gpl cannot be used: .*malformed or out of range/],
+    ["words.txt", "hello\n", /words\.txt cannot be used: not a palette file/],
+  ];
+  for (const [name, contents, expected] of cases) {
+    await choose(page, samplePath);
+    assert.equal(await page.locator("#result").isVisible(), true);
+    await choose(page, scratchFile(name, contents));
+    assert.match(await page.getByRole("alert").textContent(), expected);
+    assert.equal(await page.locator("#result").isHidden(), true, `results of the file before ${name} still shown`);
+    assert.equal(await page.locator("#download-table").getAttribute("href"), null);
+  }
+  // The same file again, changed meanwhile, is read again.
+  const path = scratchFile("edited.gpl", files.gimp(files.spreadPalette(8)));
+  await choose(page, path);
+  writeFileSync(path, files.gimp(files.spreadPalette(9)));
+  await choose(page, path);
+  assert.match(await statusText(page), /of 9 colours/);
+  await context.close();
+});
+
+test("dropped files, a file too large, a folder, and the last of two loads", async () => {
+  const { page, context, errors } = await openPage();
+  const drop = async (target, names, size = 0) => {
+    const shown = await shownCount(page);
+    await page.evaluate(
+      async ({ target, names, bytes, size }) => {
+        const transfer = new DataTransfer();
+        for (const name of names) transfer.items.add(new File([size ? new ArrayBuffer(size) : new Uint8Array(bytes)], name));
+        document.querySelector(target).dispatchEvent(
+          new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      },
+      { target, names, bytes: Array.from(Buffer.concat([samplePalette(), Buffer.from([1, 0, 0, 0])])), size },
+    );
+    await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
+  };
+  await drop("body", ["dropped.act", "other.act"]);
+  assert.match(await statusText(page), /dropped\.act: an Adobe colour table of 256 colours.*2 files were dropped; this one, the first, is used/);
+  await drop("#palette-drop", ["huge.raw"], 300 * 1024 * 1024);
+  assert.match(await page.getByRole("alert").textContent(), /huge\.raw cannot be used: .*too large for this page/);
+  await drop("#palette-drop", ["again.act"]);
+  assert.match(await statusText(page), /again\.act: an Adobe colour table/);
+
+  // A file that cannot be read (a folder, or one removed since it was
+  // chosen), and two loads at once, where the later wins though the earlier
+  // ends last: through the page's own entry, which the file chooser calls.
+  await page.evaluate(async () => {
+    const gone = new File([], "gone.gpl");
+    Object.defineProperty(gone, "arrayBuffer", { value: () => Promise.reject(new DOMException("gone", "NotReadableError")) });
+    await window.shadegenPage.take.palette(gone);
+  });
+  assert.match(await page.getByRole("alert").textContent(), /gone\.gpl cannot be used: cannot be read/);
+  await page.evaluate(async (bytes) => {
+    const slow = new File([new Uint8Array(bytes)], "slow.act");
+    const read = slow.arrayBuffer.bind(slow);
+    Object.defineProperty(slow, "arrayBuffer", { value: () => new Promise((r) => setTimeout(() => r(read()), 300)) });
+    const fast = new File([new Uint8Array(bytes)], "fast.act");
+    await Promise.all([window.shadegenPage.take.palette(slow), window.shadegenPage.take.palette(fast)]);
+  }, Array.from(Buffer.concat([samplePalette(), Buffer.from([1, 0, 0, 0])])));
+  assert.match(await statusText(page), /^fast\.act/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the report names colours, and pointing at a row shows its ramp", async () => {
+  // Black, a grey twice, white, and red.
+  const palette = Buffer.from([0, 0, 0, 128, 128, 128, 128, 128, 128, 255, 255, 255, 255, 0, 0]);
+  const { page, context } = await openPage();
+  await choose(page, scratchFile("five.raw", palette));
+  const named = await page.locator("#named").textContent();
+  assert.match(named, /repeat an earlier entry/);
+  assert.match(named, /2 #808080 = 1/);
+  assert.match(named, /end their ramps lighter/);
+  // The table's row 1 (the grey): black below it, white above it.
+  await page.locator("#picture").scrollIntoViewIfNeeded();
+  const box = await page.locator("#picture").boundingBox();
+  const { tableY, rowHeight } = await page.evaluate(() => window.shadegenPage.state.picture);
+  await page.mouse.move(box.x + 100, box.y + tableY + rowHeight * 1.5);
+  assert.match(await page.locator("#ramp-caption").textContent(), /Colour 1 #808080: 1 step darker, 1 step lighter/);
+  const ramp = await page.locator("#ramp-swatches .swatch").allTextContents();
+  assert.deepEqual(ramp, ["0 #000000", "1 #808080 itself", "3 #FFFFFF"]);
+  // By keyboard from the picture, and by a swatch.
+  await page.locator("#picture").focus();
+  await page.keyboard.press("ArrowDown");
+  assert.match(await page.locator("#ramp-caption").textContent(), /Colour 2 #808080/);
+  await page.locator("#named .swatch", { hasText: "3 #FFFFFF" }).first().click();
+  assert.match(await page.locator("#ramp-caption").textContent(), /Colour 3 #FFFFFF: 2 steps darker, 0 steps lighter/);
+  assert.deepEqual(await page.locator("#ramp-swatches .swatch").allTextContents(),
+    ["0 #000000", "1 #808080", "3 #FFFFFF itself"]);
+  await context.close();
+});
+
+test("the first screen, the sample button, a phone, and the page opened from disk", async () => {
+  const { page, context } = await openPage("", { width: 1280, height: 800 });
+  assert.match(await page.locator(".lede").textContent(), /darker or lighter with a\s+single lookup/);
+  assert.equal(await page.locator("input[type=file]").first().getAttribute("id"), "palette-file");
+  assert.equal(await page.locator("input[type=file]").count(), 2);
+  if (screenshots) await page.screenshot({ path: join(screenshots, "first-screen.png") });
+  const shown = await shownCount(page);
+  await page.getByRole("button", { name: /sample/ }).click();
+  await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
+  assert.match(await statusText(page), /sample\.pcx: a PCX image of 256 colours/);
+  // 96 x 64 art at the largest whole zoom that fits the page.
+  const zoom = await page.locator("#preview").getAttribute("data-zoom");
+  assert.ok(Number(zoom) >= 6, `the art is shown at ${zoom}x`);
+  const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  assert.ok((await sideways()) <= 0);
+  if (screenshots) {
     await page.locator("#steps").fill("-6");
-    await page.screenshot({ path: process.env.SHADEGEN_SCREENSHOT, fullPage: true });
+    await page.screenshot({ path: join(screenshots, "page.png"), fullPage: true });
   }
   await context.close();
+
+  const phone = await openPage("", { width: 390, height: 844 }, { isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  assert.equal(await phone.page.locator(".pointer-only").first().isVisible(), false, "a phone is told to drop files");
+  await choose(phone.page, samplePath);
+  assert.ok((await phone.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth)) <= 0);
+  // The table keeps its pixels and scrolls in its box.
+  const picture = await phone.page.evaluate(() => {
+    const canvas = document.getElementById("picture");
+    const box = canvas.closest(".picture-box");
+    return { shown: canvas.clientWidth, natural: canvas.width, box: box.clientWidth, scrolls: box.scrollWidth > box.clientWidth };
+  });
+  assert.equal(picture.shown, picture.natural);
+  assert.ok(picture.scrolls);
+  if (screenshots) {
+    await phone.page.locator("#picture-heading").scrollIntoViewIfNeeded();
+    await phone.page.evaluate(() => document.getElementById("picture-heading").scrollIntoView());
+    await phone.page.screenshot({ path: join(screenshots, "phone.png"), fullPage: false });
+  }
+  await phone.context.close();
 
   const local = await browser.newPage();
   await local.goto(pathToFileURL(join(site, "index.html")).href);
   await local.evaluate(() => window.shadegenPage.ready);
-  await takeFile(local, samplePath);
-  assert.ok((await downloadTable(local)).equals(nativeTable(samplePath)));
+  const before = await shownCount(local);
+  await local.getByRole("button", { name: /sample/ }).click();
+  await local.waitForFunction((b) => window.shadegenPage.shown > b, before);
+  assert.ok((await downloadTable(local)).equals(native(samplePath).table));
   await local.close();
 });
 
-test("time per table in the browser, with and without SIMD", async () => {
+test("speed: the sample's table shown, a slider step on 2048 x 2048 art, tables with and without SIMD", async () => {
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const { page, context } = await openPage();
+  for (let i = 0; i < 6; ++i) await choose(page, samplePath);
+  const loads = await page.evaluate(() => window.shadegenPage.timings.loads);
+  const big = 2048;
+  const palette = files.spreadPalette(256);
+  const pixels = files.patterned(big, big, 256);
+  await choose(page, scratchFile("big.png", files.indexedPng(big, big, pixels, palette)));
+  await page.evaluate(() => { window.shadegenPage.timings.steps = []; });
+  for (let steps = -10; steps <= 10; ++steps) await page.locator("#steps").fill(String(steps));
+  const steps = await page.evaluate(() => window.shadegenPage.timings.steps);
+  await context.close();
   const times = {};
   for (const module of ["simd", "scalar"]) {
-    const { page, context } = await openPage(`?module=${module}`);
-    await takeFile(page, samplePath);
-    assert.equal(await page.evaluate(() => window.shadegenPage.moduleName), module);
-    times[module] = await page.evaluate((n) => window.shadegenPage.tableMicroseconds(n), module === "simd" ? 2000 : 200);
-    await context.close();
+    const opened = await openPage(`?module=${module}`);
+    await choose(opened.page, samplePath);
+    assert.equal(await opened.page.evaluate(() => window.shadegenPage.moduleName), module);
+    times[module] = await opened.page.evaluate((n) => window.shadegenPage.tableMicroseconds(n), module === "simd" ? 2000 : 200);
+    await opened.context.close();
   }
+  console.log(`the sample chosen to its table shown: first ${loads[0].toFixed(1)} ms, then median ${median(loads.slice(1)).toFixed(1)} ms`);
+  console.log(`a slider step on 2048 x 2048 art: first ${steps[0].toFixed(1)} ms, then median ${median(steps.slice(1)).toFixed(1)} ms, slowest ${Math.max(...steps.slice(1)).toFixed(1)} ms of script`);
   console.log(`time per table in the browser: SIMD ${times.simd.toFixed(1)} µs, scalar ${times.scalar.toFixed(1)} µs`);
 });

@@ -1,0 +1,34 @@
+// The native library's table of a palette file's own colours, for the
+// browser page's tables to be held against: the palette the library reads
+// from FILE (the INDEX-th of a lump), tabled with shadegen_table_n at BITS
+// (8, or 6 for a VGA palette), written to OUT.
+//
+//   palette_table FILE OUT [BITS [INDEX]]
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "fixtures.hpp"
+#include "shadegen.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 5) {
+        std::fputs("usage: palette_table FILE OUT [BITS [INDEX]]\n", stderr);
+        return 1;
+    }
+    const std::vector<std::uint8_t> file = shadegen::testing::read_bytes(argv[1]);
+    const int bits = argc > 3 ? std::atoi(argv[3]) : 8;
+    const int index = argc > 4 ? std::atoi(argv[4]) : 0;
+    shadegen_palette_file palette;
+    std::vector<std::uint8_t> table(SHADEGEN_TABLE_SIZE);
+    shadegen_status s = shadegen_palette_file_read_nth(file.data(), file.size(), index, &palette);
+    if (s == SHADEGEN_OK)
+        s = shadegen_table_n(palette.palette, palette.colours, bits, table.data());
+    if (s != SHADEGEN_OK) {
+        std::fprintf(stderr, "palette_table: %s: %s\n", argv[1], shadegen_status_message(s));
+        return 1;
+    }
+    shadegen::testing::write_bytes(argv[2], table);
+    return 0;
+}
