@@ -292,6 +292,24 @@ test("true-colour art through a palette, and a swatch image as the palette", asy
   const raw = await download(page, /768-byte/);
   assert.ok(raw.subarray(0, 36).equals(swatches), "the swatches' colours, in order");
   assert.ok((await downloadTable(page)).equals(nativeTableN(scratchFile("swatches.raw", swatches))));
+
+  // Swatches of all 256 colours, 2 x 2 pixels each: the palette, and the art
+  // drawn in it, as shadeview draws them saved as PCX.
+  const all = files.spreadPalette(256);
+  const cells = new Uint8Array(3 * 32 * 32);
+  const indices = [];
+  for (let y = 0; y < 32; ++y)
+    for (let x = 0; x < 32; ++x) {
+      const c = (y >> 1) * 16 + (x >> 1);
+      indices.push(c);
+      cells.set(all.subarray(3 * c, 3 * c + 3), 3 * (y * 32 + x));
+    }
+  await choose(page, scratchFile("all.png", files.rgbPng(32, 32, cells)));
+  assert.match(await statusText(page), /all\.png: a PNG image of swatches of 256 colours/);
+  assert.deepEqual(await sourcePixels(page), indices);
+  const swatched = native(scratchFile("all.pcx", files.pcx(32, 32, indices, all)), { picture: true });
+  assert.ok((await downloadTable(page)).equals(swatched.table));
+  assert.equal(await pictureDifference(page, swatched.picture), "");
   assert.deepEqual(errors, []);
   await context.close();
 });
