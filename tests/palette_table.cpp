@@ -4,12 +4,26 @@
 // (8, or 6 for a VGA palette), written to OUT.
 //
 //   palette_table FILE OUT [BITS [INDEX]]
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "fixtures.hpp"
 #include "shadegen.h"
+
+namespace {
+
+// A whole decimal number, or `otherwise` for anything else.
+int number(const char* text, int otherwise)
+{
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, error] = std::from_chars(text, end, value);
+    return error == std::errc() && at == end ? value : otherwise;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,8 +32,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<std::uint8_t> file = shadegen::testing::read_bytes(argv[1]);
-    const int bits = argc > 3 ? std::atoi(argv[3]) : 8;
-    const int index = argc > 4 ? std::atoi(argv[4]) : 0;
+    const int bits = argc > 3 ? number(argv[3], -1) : 8;
+    const int index = argc > 4 ? number(argv[4], -1) : 0;
     shadegen_palette_file palette;
     std::vector<std::uint8_t> table(SHADEGEN_TABLE_SIZE);
     shadegen_status s = shadegen_palette_file_read_nth(file.data(), file.size(), index, &palette);
