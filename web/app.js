@@ -22,7 +22,7 @@
   const images = window.shadegenImages;
 
   // For tests and measurements: the module, what is shown, and timings.
-  const page = { moduleName, module: null, state: null, shown: 0, failed: 0, timings: { loads: [], steps: [] } };
+  const page = { moduleName, module: null, state: null, shown: 0, timings: { loads: [], steps: [] } };
   window.shadegenPage = page;
 
   let m; // the module
@@ -618,30 +618,38 @@
   function fail(name, text) {
     clearResults();
     problem(`${name} cannot be used: ${text}.`);
-    ++page.failed;
     ++page.shown;
+  }
+
+  // Runs one load of the named file: `work` gives the state to show, or
+  // throws a Problem saying why the file cannot be used. A load started
+  // later wins, though this one ends after it; `current` says whether it
+  // has.
+  async function load(name, work) {
+    const mine = ++loads;
+    const current = () => mine === loads;
+    const started = performance.now();
+    try {
+      const state = await work(current);
+      if (current()) show(state, started);
+    } catch (error) {
+      if (!current()) return;
+      if (!(error instanceof Problem || error instanceof images.ImageProblem)) throw error;
+      fail(name, error.message);
+    }
   }
 
   // A palette file, or an image that holds one: its palette, and its art
   // when it is an image.
-  async function takePalette(file, note = "") {
-    const load = ++loads;
-    const started = performance.now();
-    try {
+  function takePalette(file, note = "") {
+    return load(file.name, async (current) => {
       const bytes = await bytesOf(file);
-      let art = null;
-      const artKind = images.kindOf(bytes);
-      if (artKind) art = await decodeArt(bytes).catch((error) => (error instanceof Error ? error : null));
-      if (load !== loads) return;
+      const art = images.kindOf(bytes) ? await decodeArt(bytes).catch((error) => (error instanceof Error ? error : null)) : null;
+      if (!current()) return null;
       const state = await paletteState(file.name, bytes, art, 0);
-      if (load !== loads) return;
-      state.notes = note;
-      show(state, started);
-    } catch (error) {
-      if (load !== loads) return;
-      if (!(error instanceof Problem || error instanceof images.ImageProblem)) throw error;
-      fail(file.name, error.message);
-    }
+      state.notes = note + (state.notes || "");
+      return state;
+    });
   }
 
   async function paletteState(name, bytes, art, index, bitsWanted) {
@@ -694,53 +702,32 @@
   }
 
   // Art on its own: drawn through the palette chosen, or through its own.
-  async function takeArt(file, note = "") {
-    const load = ++loads;
-    const started = performance.now();
-    try {
+  function takeArt(file, note = "") {
+    return load(file.name, async (current) => {
       const bytes = await bytesOf(file);
       const art = await decodeArt(bytes);
-      if (load !== loads) return;
-      const current = page.state;
-      if (!current) {
+      if (!current()) return null;
+      if (!page.state) {
         if (art.kind !== "indexed") throw new Problem("an image of colours, not indices: choose its palette first");
         const state = await paletteState(file.name, bytes, art, 0);
-        state.notes = note + " It has no palette chosen beside it, so its own is used.";
-        show(state, started);
-        return;
+        state.notes = `${note} It has no palette chosen beside it, so its own is used.${state.notes || ""}`;
+        return state;
       }
-      const state = { ...current, art, artName: file.name, notes: note };
-      const { pixels, note: artNote } = artIndices(art, current.shown, current.colours);
+      const state = { ...page.state, art, artName: file.name, notes: note };
+      const { pixels, note: artNote } = artIndices(art, state.shown, state.colours);
       state.artPixels = pixels;
       state.artNote = artNote;
-      show(state, started);
-    } catch (error) {
-      if (load !== loads) return;
-      if (!(error instanceof Problem || error instanceof images.ImageProblem)) throw error;
-      fail(file.name, error.message);
-    }
+      return state;
+    });
   }
 
   // The same palette file again: another palette of a lump, or other bits.
-  async function retake(index, bits) {
+  // Art chosen on its own stays, as paletteState keeps it.
+  function retake(index, bits) {
     const current = page.state;
-    if (!current) return;
-    const started = performance.now();
-    try {
-      const art = current.art && current.artName === current.name ? current.art : null;
-      const state = await paletteState(current.name, current.bytes, art, index, bits);
-      if (!art && current.art) {
-        state.art = current.art;
-        state.artName = current.artName;
-        const { pixels, note } = artIndices(state.art, widened(state.palette, state.bits), state.colours);
-        state.artPixels = pixels;
-        state.artNote = note;
-      }
-      show(state, started);
-    } catch (error) {
-      if (!(error instanceof Problem)) throw error;
-      fail(current.name, error.message);
-    }
+    if (!current) return null;
+    const art = current.art && current.artName === current.name ? current.art : null;
+    return load(current.name, () => paletteState(current.name, current.bytes, art, index, bits));
   }
 
   async function loadSample() {

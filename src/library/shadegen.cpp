@@ -172,15 +172,13 @@ shadegen_status shadegen_palette_file_describe(const uint8_t* file, size_t size,
 
 shadegen_status shadegen_report(const uint8_t palette[768], int bits, shadegen_palette_report* report)
 {
-    if (palette == nullptr || report == nullptr)
+    if (report == nullptr)
         return SHADEGEN_ERR_NULL;
-    working_palette p;
-    if (const shadegen_status s = to_working(palette, static_cast<int>(colour_count), bits, p); s != SHADEGEN_OK)
-        return s;
-    step_map l, d;
-    build_step_maps(p, l, d);
-    *report = make_report(p, l, d);
-    return SHADEGEN_OK;
+    shadegen_palette_report_n all;
+    const shadegen_status s = shadegen_report_n(palette, static_cast<int>(colour_count), bits, &all);
+    if (s == SHADEGEN_OK)
+        *report = all.summary;
+    return s;
 }
 
 shadegen_status shadegen_report_n(const uint8_t palette[768], int colours, int bits, shadegen_palette_report_n* report)

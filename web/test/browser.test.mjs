@@ -259,6 +259,11 @@ test("an indexed PNG gives its palette and its art, drawn as shadeview draws it 
     await choose(page, scratchFile(name, bytes));
     assert.deepEqual(await sourcePixels(page), name === "interlaced.png" ? small : pixels, name);
   }
+  // Its palette still serves when its pixels are damaged, and the page says so.
+  const damaged = files.indexedPng(width, height, pixels, palette);
+  damaged.fill(0xff, damaged.length - 40, damaged.length - 16);
+  await choose(page, scratchFile("damaged.png", damaged));
+  assert.match(await statusText(page), /damaged\.png: a PNG image of 256 colours\. Its image cannot be shown/);
   assert.deepEqual(errors, []);
   await context.close();
 });
