@@ -140,13 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, Library, ::testing::ValuesIn(cases()),
 TEST(LibraryStatus, EveryStatusHasItsOwnNeutralMessage)
 {
     std::set<std::string> seen;
-    for (int s = SHADEGEN_OK; s <= SHADEGEN_ERR_NO_SUCH_PALETTE; ++s) {
+    for (int s = SHADEGEN_OK; s <= SHADEGEN_ERR_NOT_IMAGE; ++s) {
         const std::string message = shadegen_status_message(static_cast<shadegen_status>(s));
         EXPECT_TRUE(seen.insert(message).second) << "status " << s << " shares its message: " << message;
         for (const char* program_word : {"shades.dat", "shadegen", "shadeview", "\n"})
             EXPECT_EQ(message.find(program_word), std::string::npos) << message;
     }
-    for (const int unknown : {-1, SHADEGEN_ERR_NO_SUCH_PALETTE + 1, 999})
+    for (const int unknown : {-1, SHADEGEN_ERR_NOT_IMAGE + 1, 999})
         EXPECT_STREQ(message_of_number(unknown), "unknown status");
 }
 

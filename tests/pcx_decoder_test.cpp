@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "pcx/pcx_image.hpp"
+#include "formats/pcx.hpp"
 #include "pcx_builder.hpp"
 
 namespace shadegen::testing {
@@ -93,15 +93,15 @@ std::vector<decoder_case> cases()
         {"TooWide",
          [=] {
              auto bytes = encode_pcx(odd);
-             put_u16(bytes, 8, 9000);
-             put_u16(bytes, 66, 9002);
+             put_u16(bytes, 8, 40000);
+             put_u16(bytes, 66, 40002);
              return bytes;
          },
          SHADEGEN_ERR_PCX_TOO_LARGE},
         {"TooManyPixels",
          [=] {
              auto bytes = encode_pcx(odd);
-             put_u16(bytes, 8, 8191);
+             put_u16(bytes, 8, 8191);  // 8192 x 4097
              put_u16(bytes, 10, 4096);
              put_u16(bytes, 66, 8192);
              return bytes;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <span>
 
+#include "formats/formats.hpp"
+#include "formats/pcx.hpp"
 #include "palette/palette.hpp"
-#include "palette/palette_file.hpp"
-#include "pcx/pcx_image.hpp"
 #include "shading/report.hpp"
 #include "shading/shade_table.hpp"
 
@@ -205,7 +205,7 @@ const char* shadegen_status_message(shadegen_status status)
     case SHADEGEN_ERR_NOT_PCX: return "not a PCX file";
     case SHADEGEN_ERR_PCX_ENCODING: return "PCX encoding other than run-length";
     case SHADEGEN_ERR_PCX_DIMENSIONS: return "PCX header gives impossible bounds or line length";
-    case SHADEGEN_ERR_PCX_TOO_LARGE: return "PCX image larger than 8192 x 8192 or 16,777,216 pixels";
+    case SHADEGEN_ERR_PCX_TOO_LARGE: return "PCX image larger than 32,767 pixels a side or 16,777,216 pixels";
     case SHADEGEN_ERR_PCX_TRUNCATED: return "PCX image data ends early";
     case SHADEGEN_ERR_PCX_KIND: return "PCX image is not 8-bit single-plane";
     case SHADEGEN_ERR_BUFFER_SIZE: return "output buffer size does not match";
@@ -221,6 +221,15 @@ const char* shadegen_status_message(shadegen_status status)
     case SHADEGEN_ERR_COLOUR_MODEL: return "the swatches are CMYK or LAB colours, which have no one RGB value";
     case SHADEGEN_ERR_PALETTE_TRUNCATED: return "the file ends before its palette does";
     case SHADEGEN_ERR_NO_SUCH_PALETTE: return "the file holds fewer palettes than the one asked for";
+    case SHADEGEN_ERR_IMAGE_TOO_LARGE: return "the image is larger than 32,767 pixels a side or 16,777,216 pixels";
+    case SHADEGEN_ERR_IMAGE_DIMENSIONS: return "the image has no pixels, or bounds its format does not allow";
+    case SHADEGEN_ERR_IMAGE_TRUNCATED: return "the image's pixel data ends early";
+    case SHADEGEN_ERR_IMAGE_DAMAGED: return "the image's pixel data is damaged";
+    case SHADEGEN_ERR_IMAGE_TOO_MUCH_DATA: return "the image's compressed pixel data holds more than the image";
+    case SHADEGEN_ERR_IMAGE_KIND:
+        return "the image is of a kind whose pixels are not read here (only indexed Aseprite sprites are drawn, "
+               "and PNG, GIF, BMP and PCX images of 1 to 8 bits a pixel)";
+    case SHADEGEN_ERR_NOT_IMAGE: return "the file is not an image: it has no pixels";
     }
     return "unknown status";
 }

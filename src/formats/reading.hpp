@@ -1,9 +1,9 @@
 #pragma once
 
-// What the palette formats share: a bounds-checked reader of a file's
-// bytes, the palette a format's reader fills (counting colours past 256),
-// and each format's recogniser and reader. Each reader checks its input
-// before it writes anything and says what is wrong as a status.
+// What the format readers share: a bounds-checked reader of a file's bytes,
+// the palette a reader fills (counting colours past 256), and each format's
+// functions, which the table in format_list.cpp lists. Each reader checks
+// its input before it writes anything and says what is wrong as a status.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +11,17 @@
 #include <span>
 #include <string_view>
 
-#include "palette/palette_file.hpp"
+#include "formats/formats.hpp"
+#include "formats/image.hpp"
 
-namespace shadegen::palette_formats {
+namespace shadegen::formats {
 
 // Bytes of a file at offsets, each read checked against the file's end.
 class bytes {
 public:
     explicit bytes(std::span<const std::uint8_t> file) : file_(file) {}
 
+    std::span<const std::uint8_t> all() const { return file_; }
     std::size_t size() const { return file_.size(); }
     bool has(std::size_t at, std::size_t count) const { return at <= file_.size() && count <= file_.size() - at; }
     // A view of `count` bytes at `at`; has(at, count) must hold.
@@ -93,8 +95,8 @@ inline shadegen_status count_status(int count)
     return count > static_cast<int>(colour_count) ? SHADEGEN_ERR_TOO_MANY_COLOURS : SHADEGEN_OK;
 }
 
-// What a format's reader gives: the palette when the status is OK, and
-// what it learned of the file whatever the status.
+// What a format's palette reader gives: the palette when the status is OK,
+// and what it learned of the file whatever the status.
 struct reading {
     shadegen_status status = SHADEGEN_OK;
     int colours = 0;
@@ -122,36 +124,70 @@ inline reading failed(shadegen_status status, int colours = 0)
     return r;
 }
 
-// Images, told by their signatures (image_palettes.cpp). Each recogniser
-// looks only at the first bytes.
-bool is_png(const bytes& file);
-bool is_gif(const bytes& file);
-bool is_bmp(const bytes& file);
-bool is_aseprite(const bytes& file);
-bool is_pcx(const bytes& file);
-reading read_png(const bytes& file);
-reading read_gif(const bytes& file);
-reading read_bmp(const bytes& file);
-reading read_aseprite(const bytes& file);
-reading read_pcx(const bytes& file);
+// A colour table of `count` entries of `stride` bytes at `at`, the first
+// three red, green, blue (or, `bgr`, blue, green, red).
+reading read_colour_table(const bytes& file, shadegen_palette_format format, std::size_t at, int count,
+                          std::size_t stride, bool bgr);
 
-// Binary palette files (binary_palettes.cpp): RIFF and ASE by their
-// signatures, the rest by their sizes alone.
+// 6-bit components as 8-bit ones that give them back when shifted right by 2.
+inline std::uint8_t widen_six_bit(std::uint8_t six)
+{
+    return static_cast<std::uint8_t>((six & 63) << 2 | (six & 63) >> 4);
+}
+
+// Whether an image of `width` x `height` is within the limits.
+inline bool within_limits(std::uint64_t width, std::uint64_t height)
+{
+    return width <= max_side && height <= max_side && width * height <= max_pixels;
+}
+
+// Each format's functions. An image format recognises its signature in
+// the first bytes, reads its palette, and describes and decodes its pixels
+// (image.hpp says how); a palette format only reads a palette.
+bool is_png(const bytes& file);
+reading read_png_palette(const bytes& file);
+shadegen_status describe_png(const bytes& file, image_info& info);
+shadegen_status decode_png(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+
+bool is_gif(const bytes& file);
+reading read_gif_palette(const bytes& file);
+shadegen_status describe_gif(const bytes& file, image_info& info);
+shadegen_status decode_gif(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+
+bool is_bmp(const bytes& file);
+reading read_bmp_palette(const bytes& file);
+shadegen_status describe_bmp(const bytes& file, image_info& info);
+shadegen_status decode_bmp(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+
+bool is_aseprite(const bytes& file);
+reading read_aseprite_palette(const bytes& file);
+shadegen_status describe_aseprite(const bytes& file, image_info& info);
+shadegen_status decode_aseprite(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+
+bool is_pcx(const bytes& file);
+reading read_pcx_palette(const bytes& file);
+shadegen_status describe_pcx(const bytes& file, image_info& info);
+shadegen_status decode_pcx(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+// The zlib streams of the images that keep their pixels in them.
+shadegen_status png_stream(const bytes& file, int stream, stream_parts& parts, std::size_t& inflated);
+shadegen_status aseprite_stream(const bytes& file, int stream, stream_parts& parts, std::size_t& inflated);
+
+// Binary palette files: RIFF and ASE by their signatures, the rest by their
+// sizes alone.
 bool is_riff_palette(const bytes& file);
-bool is_swatch_exchange(const bytes& file);
 reading read_riff_palette(const bytes& file);
+bool is_swatch_exchange(const bytes& file);
 reading read_swatch_exchange(const bytes& file);
 // Which size-told format a file of `size` bytes is, if any.
 bool sized_format(std::size_t size, shadegen_palette_format& format);
 reading read_sized(const bytes& file, shadegen_palette_format format, int index);
 
-// Text palettes (text_palettes.cpp): which format a text file is by its
-// first lines, if any, and reading it. Text has no control characters but
-// tabs and line ends; any other byte may be in a name, whatever its
-// encoding.
+// Text palettes: which format a text file is by its first lines, if any,
+// and reading it. Text has no control characters but tabs and line ends;
+// any other byte may be in a name, whatever its encoding.
 bool is_text(std::span<const std::uint8_t> file);
 bool has_lines(std::span<const std::uint8_t> file);
 bool text_format(std::span<const std::uint8_t> file, shadegen_palette_format& format);
 reading read_text(std::span<const std::uint8_t> file, shadegen_palette_format format);
 
-}  // namespace shadegen::palette_formats
+}  // namespace shadegen::formats

@@ -20,9 +20,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "palette/palette_formats/formats.hpp"
+#include "formats/reading.hpp"
 
-namespace shadegen::palette_formats {
+namespace shadegen::formats {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
@@ -323,4 +323,4 @@ reading read_text(std::span<const std::uint8_t> file, shadegen_palette_format fo
     }
 }
 
-}  // namespace shadegen::palette_formats
+}  // namespace shadegen::formats

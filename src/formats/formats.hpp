@@ -1,5 +1,10 @@
 #pragma once
 
+// The file formats palettes and art live in, each read in one place: a
+// file per format in this folder, and one table of them (format_list.cpp)
+// that the library, shadeview, the fuzzers and the page's module all go
+// through. A file is told by its contents, never its name.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,8 +15,7 @@
 namespace shadegen {
 
 // A palette read from one of the files artists keep palettes in: its
-// colours (8-bit; black past them), how many, and the file's format. The
-// formats, and how they are told apart, are in palette_formats/.
+// colours (8-bit; black past them), how many, and the file's format.
 struct palette_file {
     eight_bit_palette palette;
     int colours = 0;
@@ -34,4 +38,13 @@ struct palette_file_facts {
 shadegen_status read_palette_file(std::span<const std::uint8_t> file, int index, palette_file& out,
                                   palette_file_facts* facts = nullptr);
 
+namespace formats {
+
+// A format as a sentence names it: "a GIMP palette", "a PNG image".
+const char* format_name(shadegen_palette_format format);
+
+// Whether a format's files can hold pixels (images), not only a palette.
+bool is_image_format(shadegen_palette_format format);
+
+}  // namespace formats
 }  // namespace shadegen
