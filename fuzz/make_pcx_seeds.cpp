@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "palette_files.hpp"
+#include "image_files.hpp"
 #include "pcx_builder.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fixtures.hpp"
-#include "palette_files.hpp"
+#include "image_files.hpp"
 #include "pcx_builder.hpp"
 #include "shadegen.h"
 

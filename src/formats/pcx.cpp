@@ -202,7 +202,7 @@ shadegen_status describe_pcx(const bytes& file, image_info& info)
         return s;
     info.width = h.width;
     info.height = h.height;
-    info.kind = h.planes >= 3 ? pixel_kind::colours : pixel_kind::indices;
+    info.kind = h.bits_per_pixel == 8 && h.planes >= 3 ? pixel_kind::colours : pixel_kind::indices;
     info.scratch = std::size_t{h.bytes_per_line} * h.planes;
     return SHADEGEN_OK;
 }

@@ -12,11 +12,11 @@ namespace shadegen::testing {
 struct pcx_image {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
-    std::vector<std::uint8_t> pixels;         // width * height palette indices, row by row
+    std::vector<std::uint8_t> pixels;         // width * height palette indices (24 bits: red, green, blue), row by row
     std::array<std::uint8_t, 768> palette{};  // 8-bit components, stored after the image
     std::uint8_t bits_per_pixel = 8;
     std::uint8_t planes = 1;
-    std::uint16_t bytes_per_line = 0;  // 0: the width rounded up to even
+    std::uint16_t bytes_per_line = 0;  // 0: as few as a line's pixels need, rounded up to even
     bool runs_cross_lines = false;     // encode the image as one stream, not line by line
     bool with_palette = true;          // append the marker byte 12 and the palette
 };
@@ -74,18 +74,33 @@ inline void encode_runs(std::vector<std::uint8_t>& out, const std::vector<std::u
 
 inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
 {
-    const std::uint16_t line =
-        image.bytes_per_line != 0 ? image.bytes_per_line : static_cast<std::uint16_t>((image.width + 1u) & ~1u);
+    const std::uint16_t line = image.bytes_per_line != 0
+                                   ? image.bytes_per_line
+                                   : static_cast<std::uint16_t>(((image.width * image.bits_per_pixel + 7u) / 8 + 1u) & ~1u);
     std::vector<std::uint8_t> out = encode_pcx_header(image, line);
 
-    // Scan lines of `line` bytes per plane; only 8-bit single-plane images
-    // carry pixels, other kinds are all zero.
-    const bool indexed = image.bits_per_pixel == 8 && image.planes == 1;
+    // Scan lines of `line` bytes per plane: indices of 8 bits a byte each;
+    // of 2 and 4 bits packed, the first in the high bits; of 1 bit in 1 to 4
+    // planes, plane k holding bit k; 8 bits in 3 or 4 planes, red, green,
+    // blue (and 255). Without pixels, all zero.
+    const unsigned bits = image.bits_per_pixel, planes = image.planes;
     std::vector<std::uint8_t> lines;
     for (std::size_t y = 0; y < image.height; ++y) {
         std::vector<std::uint8_t> scan(std::size_t{line} * image.planes, 0);
-        for (std::size_t x = 0; indexed && x < image.width && x < line; ++x)
-            scan[x] = image.pixels[y * image.width + x];
+        for (std::size_t x = 0; !image.pixels.empty() && x < image.width; ++x) {
+            const std::size_t at = y * image.width + x;
+            if (bits == 8 && planes >= 3) {
+                for (std::size_t p = 0; p < planes && x < line; ++p)
+                    scan[p * line + x] = p < 3 ? image.pixels[3 * at + p] : 255;
+            } else if (bits == 1) {
+                for (std::size_t p = 0; p < planes && x / 8 < line; ++p)
+                    scan[p * line + x / 8] = static_cast<std::uint8_t>(
+                        scan[p * line + x / 8] | (image.pixels[at] >> p & 1) << (7 - x % 8));
+            } else if (x * bits / 8 < line) {
+                scan[x * bits / 8] = static_cast<std::uint8_t>(
+                    scan[x * bits / 8] | (image.pixels[at] & ((1u << bits) - 1)) << (8 - bits - x * bits % 8));
+            }
+        }
         if (image.runs_cross_lines)
             lines.insert(lines.end(), scan.begin(), scan.end());
         else
