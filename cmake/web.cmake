@@ -2,11 +2,12 @@
 # kernel, and with the SSE4.1 kernel through 128-bit WebAssembly SIMD. There
 # is no run-time processor check there, so the kernel is chosen when a module
 # is built, and the page loads the SIMD module where the browser has SIMD.
-# Each module embeds its WebAssembly in its JavaScript (SINGLE_FILE), so the
-# page needs no server and works opened straight from disk.
+# Each module embeds its WebAssembly in its JavaScript (SINGLE_FILE), and
+# runs in the page's worker, which starts from a string the page loads as a
+# script, so the page needs no server and works opened straight from disk.
 #
 # The site, in site/ of the build folder: index.html, its scripts and style,
-# the sample image as a script, and the two modules.
+# the sample image as a script, and the worker with each module.
 
 # What the modules export: the library's calls, from the one list of them,
 # and the page's own functions in src/web/module.cpp.
@@ -31,15 +32,18 @@ file(CONFIGURE OUTPUT ${constants_js} CONTENT
 
 function(shadegen_web_module name export_name)
     cmake_parse_arguments(PARSE_ARGV 2 module "" "" "SOURCES;FLAGS")
-    add_executable(${name} ${core_sources} src/library/shadegen.cpp src/view/picture.cpp src/web/module.cpp ${module_SOURCES})
+    add_executable(${name} ${core_sources} src/library/shadegen.cpp src/art/art.cpp src/view/picture.cpp
+        src/web/module.cpp ${module_SOURCES})
     target_include_directories(${name} PRIVATE include src)
     target_link_libraries(${name} PRIVATE shadegen_warnings)
+    # Compiled for speed (compiled for size, the kernels take eight times as
+    # long) and linked for size, which keeps that speed.
     target_compile_options(${name} PRIVATE -O3 -fno-exceptions -fno-rtti ${module_FLAGS})
-    target_link_options(${name} PRIVATE -O3 ${module_FLAGS}
+    target_link_options(${name} PRIVATE -Os ${module_FLAGS}
         -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
         -sEXPORTED_FUNCTIONS=${web_functions} -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,UTF8ToString
-        --pre-js ${constants_js} -sALLOW_MEMORY_GROWTH=1 -sABORTING_MALLOC=0 -sFILESYSTEM=0
-        -sENVIRONMENT=web,node --no-entry)
+        --pre-js ${constants_js} -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sABORTING_MALLOC=0 -sFILESYSTEM=0
+        -sENVIRONMENT=web,worker,node --no-entry)
     set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
         LINK_DEPENDS ${constants_js})
 endfunction()
@@ -49,8 +53,20 @@ shadegen_web_module(shadegen-simd createShadegenSimd
     SOURCES src/shading/kernels/steps_sse41.cpp src/shading/kernels/layout_sse41.cpp
     FLAGS -msimd128 -msse4.1)
 
+# The worker with each module, as a string the page loads as a script.
+foreach(name simd scalar)
+    set(worker_script ${PROJECT_BINARY_DIR}/modules/shadegen-worker-${name}.js)
+    add_custom_command(OUTPUT ${worker_script}
+        COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:shadegen-${name}> -DWORKER=${PROJECT_SOURCE_DIR}/web/worker.js
+            -DOUTPUT=${worker_script} -P ${PROJECT_SOURCE_DIR}/cmake/embed_worker.cmake
+        DEPENDS shadegen-${name} ${PROJECT_SOURCE_DIR}/web/worker.js ${PROJECT_SOURCE_DIR}/cmake/embed_worker.cmake
+        COMMENT "The page's worker with the ${name} module")
+    list(APPEND worker_scripts ${worker_script})
+endforeach()
+
 set(site ${PROJECT_BINARY_DIR}/site)
-set(page_files web/index.html web/app.js web/images.js web/style.css)
+set(page_files web/index.html web/style.css web/page.js web/worker-client.js web/drawing.js web/report.js
+    web/downloads.js web/loading.js web/app.js)
 list(TRANSFORM page_files PREPEND ${PROJECT_SOURCE_DIR}/)
 
 # The sample image, as a script the page loads when asked: a page opened
@@ -62,20 +78,20 @@ file(CONFIGURE OUTPUT ${sample_js} CONTENT
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/sample.pcx)
 list(APPEND page_files ${sample_js})
 add_custom_target(site ALL
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
-    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:shadegen-scalar> $<TARGET_FILE:shadegen-simd> ${site}
-    DEPENDS shadegen-scalar shadegen-simd ${page_files}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${worker_scripts} ${site}
+    DEPENDS ${worker_scripts} ${page_files}
     COMMENT "The site, in ${site}")
 
 # The modules alone, under node, against tables the native shadegen made
-# (SHADEGEN_NATIVE_BUILD: its build folder; without it those tests say so
-# and are skipped).
+# (SHADEGEN_NATIVE: a folder of them; without it those tests say so and are
+# skipped).
 if(SHADEGEN_TESTS)
     enable_testing()
     find_program(NODE node REQUIRED)
     add_test(NAME Web.ModulesMatchTheNativeTables
         COMMAND ${NODE} --test ${PROJECT_SOURCE_DIR}/web/test/module.test.mjs)
     set_tests_properties(Web.ModulesMatchTheNativeTables PROPERTIES
-        ENVIRONMENT "SHADEGEN_SITE=${site};SHADEGEN_SAMPLE=${PROJECT_SOURCE_DIR}/examples/sample.pcx")
+        ENVIRONMENT "SHADEGEN_MODULES=${PROJECT_BINARY_DIR}/modules;SHADEGEN_SAMPLE=${PROJECT_SOURCE_DIR}/examples/sample.pcx")
 endif()

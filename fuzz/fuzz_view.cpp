@@ -1,42 +1,37 @@
-// The whole viewer on arbitrary bytes taken as a PCX file: its palette, the
-// table of that palette, the header, the image decoded when it is one the
-// viewer draws, the report, the picture and the PNG, all in memory. Address
-// and undefined-behaviour sanitizers catch any access out of bounds; a PNG
-// that cannot be encoded from a picture the viewer drew stops the run.
+// The whole viewer on arbitrary bytes taken as the file to picture: its
+// palette and picture as shadeview reads them (any format, zlib for the
+// images that need it), the table of that palette, the report, the picture
+// and the PNG, all in memory. Address and undefined-behaviour sanitizers
+// catch any access out of bounds; a PNG that cannot be encoded from a
+// picture the viewer drew stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
-#include "palette/palette.hpp"
+#include "art/zlib_inflater.hpp"
 #include "shadegen.h"
 #include "shading/shade_table.hpp"
+#include "view/file_view.hpp"
 #include "view/picture.hpp"
 #include "view/png_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    shadegen::eight_bit_palette raw;
-    if (shadegen_pcx_palette(data, size, raw.bytes.data()) != SHADEGEN_OK)
+    shadegen::view::file_view v;
+    if (shadegen::view::read_file_view({data, size}, shadegen::art::zlib_inflater(), v) != SHADEGEN_OK)
         return 0;
     shadegen::table_bytes table;
-    shadegen_table(raw.bytes.data(), 8, table.data());
-
-    shadegen_pcx_info info{};
-    std::vector<std::uint8_t> pixels;
-    shadegen::view::source_image source;
-    bool drawn = shadegen_pcx_header(data, size, &info) == SHADEGEN_OK && info.indexed_8bit != 0;
-    if (drawn) {
-        pixels.resize(std::size_t{info.width} * info.height);
-        drawn = shadegen_pcx_decode(data, size, pixels.data(), pixels.size()) == SHADEGEN_OK;
-        source = {static_cast<int>(info.width), static_cast<int>(info.height), pixels};
+    if (shadegen_table_n(v.palette.bytes.data(), v.colours, 8, table.data()) != SHADEGEN_OK) {
+        std::fprintf(stderr, "no table of a palette of %d colours\n", v.colours);
+        std::abort();
     }
-
-    shadegen_palette_report report;
-    shadegen_report(raw.bytes.data(), 8, &report);
-    const auto picture = shadegen::view::draw_picture(raw, table, drawn ? &source : nullptr);
-    if (shadegen::view::encode_png(picture.image, raw).empty()) {
+    shadegen_palette_report_n report;
+    shadegen_report_n(v.palette.bytes.data(), v.colours, 8, &report);
+    const shadegen::view::source_image source{static_cast<int>(v.art.info.width), static_cast<int>(v.art.info.height),
+                                              v.art.pixels, v.art.mask};
+    const auto picture = shadegen::view::draw_picture(v.palette, table, v.drawn ? &source : nullptr, v.colours);
+    if (shadegen::view::encode_png(picture.image, v.palette).empty()) {
         std::fprintf(stderr, "no PNG of a %d x %d picture\n", picture.image.width, picture.image.height);
         std::abort();
     }

@@ -1,22 +1,27 @@
 // shadeview: a picture of a shading table and a report on the palette it
 // came from.
 //
-//   shadeview PCXFILE [TABLEFILE]
+//   shadeview FILE [TABLEFILE]
 //
 // Writes shades.png in the current directory: the table (TABLEFILE, by
-// default shades.dat) drawn in the PCX file's palette and, for an 8-bit
-// image, the image drawn through the table at a few offsets. Prints the
-// palette report on standard output; problems go to standard error. Exits 0
-// when shades.png was written, 1 otherwise.
+// default shades.dat) drawn in FILE's palette and, when FILE is an image,
+// the image drawn through the table at a few offsets. FILE is an image or
+// palette file of any format the library reads (a PCX image's palette its
+// last 768 bytes, as shadegen takes it), or any other file, whose last 768
+// bytes are taken. Prints the palette report on standard output; problems
+// go to standard error. Exits 0 when shades.png was written, 1 otherwise.
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "art/zlib_inflater.hpp"
 #include "entry/entry.hpp"
 #include "files/files.hpp"
 #include "files/shade_file.hpp"
 #include "shadegen.h"
+#include "view/file_view.hpp"
 #include "view/picture.hpp"
 #include "view/png_file.hpp"
 
@@ -24,10 +29,9 @@ namespace {
 
 using shadegen::files::file_status;
 
-constexpr std::size_t max_pcx_file = 256u << 20;
 constexpr const char* picture_name = "shades.png";
 
-const char* const usage = "usage: shadeview pcxfile [tablefile]\n";
+const char* const usage = "usage: shadeview imagefile [tablefile]\n";
 const char* const not_enough_memory = "not enough memory.";
 
 int fail(const char* what, const char* line)
@@ -43,9 +47,8 @@ const char* pcx_line(shadegen_status s)
     case SHADEGEN_ERR_NOT_PCX: return "not a PCX file.";
     case SHADEGEN_ERR_PCX_ENCODING: return "unsupported PCX encoding (only run-length encoding is known).";
     case SHADEGEN_ERR_PCX_DIMENSIONS: return "PCX header gives impossible dimensions or line length.";
-    case SHADEGEN_ERR_PCX_TOO_LARGE: return "PCX image larger than 8192 x 8192 or 16,777,216 pixels.";
     case SHADEGEN_ERR_PCX_TRUNCATED: return "PCX image data ends early.";
-    default: return shadegen_status_message(s);
+    default: return nullptr;
     }
 }
 
@@ -64,9 +67,12 @@ void print_ramps(const char* what, int lighter, int darker, const char* note = "
     std::printf("  %-22s %7d %7d%s\n", what, lighter, darker, note);
 }
 
-void print_report(const char* pcx_path, const shadegen_palette_report& r)
+void print_report(const char* path, int colours, const shadegen_palette_report& r)
 {
-    std::printf("palette of %s\n", pcx_path);
+    if (colours == SHADEGEN_COLOURS)
+        std::printf("palette of %s\n", path);
+    else
+        std::printf("palette of %s, %d colours\n", path, colours);
     std::printf("  %-22s %7s %7s\n", "", "lighter", "darker");
     print_ramps("ramp ends", r.lighter_ends, r.darker_ends, "   colours that are their own step");
     print_ramps("shortest ramp", r.lighter.shortest, r.darker.shortest, "   steps until a colour repeats");
@@ -85,68 +91,60 @@ void print_report(const char* pcx_path, const shadegen_palette_report& r)
         std::printf("\n");
 }
 
-// Why a PCX file's image is left out of the picture, or nullptr to draw it.
-const char* why_not_drawn(shadegen_status header_status, const shadegen_pcx_info& info)
+// Says what is wrong with a file that cannot be pictured.
+int fail_file(const char* path, const shadegen::view::file_view& v, shadegen_status s)
 {
-    switch (header_status) {
-    case SHADEGEN_OK: return info.indexed_8bit ? nullptr : "it is not an 8-bit single-plane image";
-    case SHADEGEN_ERR_NOT_PCX: return "the file does not start with a PCX header";
-    case SHADEGEN_ERR_PCX_ENCODING: return "its encoding is not run-length encoding";
-    case SHADEGEN_ERR_PCX_TOO_LARGE: return "it is larger than 8192 x 8192 or 16,777,216 pixels";
-    default: return nullptr;
-    }
+    if (const char* line = pcx_line(s); line != nullptr)
+        return fail(path, line);
+    std::string line = shadegen_status_message(s);
+    if (!v.what.empty())
+        line = v.what + ", but " + line;
+    return fail(path, (line + ".").c_str());
 }
 
 // Everything after the arguments: the files read, the report, the picture.
-int view(const char* pcx_path, const char* table_path)
+int view(const char* path, const char* table_path)
 {
-    std::vector<std::uint8_t> pcx;
-    if (const auto s = shadegen::files::read_whole(pcx_path, max_pcx_file, pcx); s != file_status::ok)
-        return fail(pcx_path, pcx_file_line(s));
-    shadegen::eight_bit_palette raw;
-    if (const auto s = shadegen_pcx_palette(pcx.data(), pcx.size(), raw.bytes.data()); s != SHADEGEN_OK)
-        return fail(pcx_path, pcx_line(s));
+    std::vector<std::uint8_t> file;
+    if (const auto s = shadegen::files::read_whole(path, SHADEGEN_MAX_FILE_SIZE, file); s != file_status::ok)
+        return fail(path, pcx_file_line(s));
+    shadegen::view::file_view v;
+    if (const auto s = shadegen::view::read_file_view(file, shadegen::art::zlib_inflater(), v); s != SHADEGEN_OK)
+        return fail_file(path, v, s);
 
     shadegen::table_bytes table;
     if (const auto s = shadegen::files::read_shade_file(table_path, table); s != file_status::ok)
         return fail(table_path, s == file_status::wrong_size      ? "the table file is not 65,536 bytes."
                                 : s == file_status::out_of_memory ? not_enough_memory
                                                                   : "cannot read the table file.");
-
-    shadegen_pcx_info header{};
-    const auto header_status = shadegen_pcx_header(pcx.data(), pcx.size(), &header);
-    const char* not_drawn = why_not_drawn(header_status, header);
-    if (header_status != SHADEGEN_OK && not_drawn == nullptr)
-        return fail(pcx_path, pcx_line(header_status));
-    std::vector<std::uint8_t> pixels;
-    shadegen::view::source_image source;
-    if (not_drawn == nullptr) {
-        pixels.resize(std::size_t{header.width} * header.height);
-        if (const auto s = shadegen_pcx_decode(pcx.data(), pcx.size(), pixels.data(), pixels.size()); s != SHADEGEN_OK)
-            return fail(pcx_path, pcx_line(s));
-        source = {static_cast<int>(header.width), static_cast<int>(header.height), pixels};
-    }
-    if (header_status == SHADEGEN_OK && header.palette_marker == 0)
+    if (v.missing_marker)
         std::fprintf(stderr,
                      "shadeview: %s: no palette marker (the byte 12) before the last 768 bytes, "
                      "which may not be a palette.\n",
-                     pcx_path);
+                     path);
 
-    shadegen_palette_report report;
-    shadegen_report(raw.bytes.data(), 8, &report);
-    print_report(pcx_path, report);
+    // The report compares the palette as it is read: 6-bit components as they are.
+    shadegen::eight_bit_palette compared = v.palette;
+    if (v.bits == 6)
+        for (std::uint8_t& c : compared.bytes)
+            c = static_cast<std::uint8_t>(c >> 2);
+    shadegen_palette_report_n report;
+    shadegen_report_n(compared.bytes.data(), v.colours, v.bits, &report);
+    print_report(path, v.colours, report.summary);
     // A report that cannot be written, to a full disk or a reader that has
     // gone away, fails the run before anything is written; there is nowhere
     // to say so.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
         return 1;
 
-    const auto picture = shadegen::view::draw_picture(raw, table, not_drawn == nullptr ? &source : nullptr);
-    const auto png = shadegen::view::encode_png(picture.image, raw);
+    const shadegen::view::source_image source{static_cast<int>(v.art.info.width),
+                                              static_cast<int>(v.art.info.height), v.art.pixels, v.art.mask};
+    const auto picture = shadegen::view::draw_picture(v.palette, table, v.drawn ? &source : nullptr, v.colours);
+    const auto png = shadegen::view::encode_png(picture.image, v.palette);
     if (png.empty() || !shadegen::files::replace_file(picture_name, png))
         return fail(picture_name, "cannot write shades.png.");
-    if (not_drawn != nullptr)
-        std::printf("the picture shows the table alone: %s's image is not drawn, as %s\n", pcx_path, not_drawn);
+    if (!v.drawn)
+        std::printf("the picture shows the table alone: %s's image is not drawn, as %s\n", path, v.not_drawn.c_str());
     std::printf("wrote %s, %d x %d\n", picture_name, picture.image.width, picture.image.height);
     return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
 }
@@ -160,8 +158,9 @@ int program_main(int argc, char** argv)
     shadegen::files::make_write_errors_plain();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
-        std::fputs("Writes shades.png: the shading table (default shades.dat) in the PCX file's\n"
-                   "palette, and an 8-bit image drawn through it; reports on the palette.\n",
+        std::fputs("Writes shades.png: the shading table (default shades.dat) in the file's palette\n"
+                   "(a PCX, PNG, GIF, BMP or Aseprite image, or a palette file), and the image drawn\n"
+                   "through it; reports on the palette.\n",
                    stdout);
         return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
     }

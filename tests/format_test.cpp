@@ -129,7 +129,7 @@ class PngPixels : public ::testing::TestWithParam<png_case> {};
 TEST_P(PngPixels, AreLibpngs)
 {
     const png_case& c = GetParam();
-    png_image image;
+    png_spec image;
     image.width = c.width;
     image.height = c.height;
     image.depth = c.depth;
@@ -534,7 +534,7 @@ TEST(HostileImages, EachGivesItsStatus)
 // further on is never read, so junk there changes nothing.
 TEST(HostileImages, ABombIsRefusedWithoutReadingOn)
 {
-    png_image bomb;
+    png_spec bomb;
     bomb.width = 64;
     bomb.height = 64;
     bomb.palette = spread(256);

@@ -8,6 +8,7 @@
 
 #include "files/shade_file.hpp"
 #include "fixtures.hpp"
+#include "image_files.hpp"
 #include "pcx_builder.hpp"
 #include "view/picture.hpp"
 #include "view/png_file.hpp"
@@ -76,7 +77,7 @@ TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
     const eight_bit_palette raw = distinct_palette();
     const table_bytes table = patterned_table();
     const std::vector<std::uint8_t> pixels = {0, 1, 2, 3, 250, 17, 99, 128, 200, 255, 42, 7, 64, 65, 66};
-    const view::source_image source{5, 3, pixels};
+    const view::source_image source{5, 3, pixels, {}};
 
     const view::picture pic = view::draw_picture(raw, table, &source);
     const decoded_png png = decode(view::encode_png(pic.image, raw));
@@ -120,7 +121,7 @@ TEST(Picture, LargeImagesAreShrunkSmallOnesAreNot)
     std::vector<std::uint8_t> pixels(600 * 300);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint8_t>(i % 251);
-    const view::source_image source{600, 300, pixels};
+    const view::source_image source{600, 300, pixels, {}};
     const view::picture pic = view::draw_picture(raw, table, &source);
     const view::shaded_copy& copy = pic.copies.back();
     EXPECT_EQ(copy.shrink, 3);
@@ -168,6 +169,7 @@ struct view_case {
     std::string expected_err;       // whole
     std::string expected_out_part;  // contained in standard output
     bool writes_picture;
+    bool transparent = false;  // the picture has transparent pixels, so is RGBA, not indexed
 };
 
 void PrintTo(const view_case& c, std::ostream* os) { *os << c.name; }
@@ -200,8 +202,29 @@ std::function<void(const scratch_dir&)> changed_image(long at, std::uint8_t valu
     };
 }
 
-const std::string table_alone = "the picture shows the table alone: image.pcx's image is not drawn, as it is not an "
-                                "8-bit single-plane image";
+const std::string table_alone = "the picture shows the table alone: image.pcx's image is not drawn, as its header is "
+                                "of no kind of PCX image that is read";
+
+// Art as artists save it, each with the 16 colours of its palette.
+std::function<void(const scratch_dir&)> art_file(const char* name, const std::function<file_bytes()>& make)
+{
+    return [name, make](const scratch_dir& d) {
+        write_table(d);
+        write_bytes(d / name, make());
+    };
+}
+
+png_spec png_art()
+{
+    png_spec png;
+    png.width = 12;
+    png.height = 5;
+    png.depth = 4;
+    png.palette = spread(16);
+    for (int i = 0; i < 60; ++i)
+        png.pixels.push_back(static_cast<std::uint8_t>(i % 16));
+    return png;
+}
 
 std::vector<view_case> view_cases()
 {
@@ -217,7 +240,8 @@ std::vector<view_case> view_cases()
          "",
          "palette of image.pcx",
          true},
-        {"FourBitImageShowsTableAlone",
+        // A PCX image of 4 bits has 16 colours in its header, not at its end.
+        {"FourBitImageIsDrawnInItsOwnColours",
          {"four.pcx"},
          [](const scratch_dir& d) {
              write_table(d);
@@ -225,21 +249,82 @@ std::vector<view_case> view_cases()
              image.width = 8;
              image.height = 8;
              image.bits_per_pixel = 4;
+             image.pixels.assign(64, 5);
              auto bytes = encode_pcx(image);
-             bytes.resize(bytes.size() + 768, 0x40);  // something to read as a palette
+             bytes.resize(bytes.size() + 768, 0x40);  // something that could be taken for a palette
              write_bytes(d / "four.pcx", bytes);
          },
          0,
-         no_marker("four.pcx"),
-         "the picture shows the table alone",
+         "",
+         "palette of four.pcx, 16 colours",
          true},
-        // Only an 8-bit single-plane image is drawn, so only its header can
-        // be wrong; any other kind gets the table alone.
+        // Art in the other formats, its palette from the same file.
+        {"PngArt", {"art.png"}, art_file("art.png", [] { return png_file(png_art()); }), 0, "",
+         "palette of art.png, 16 colours", true},
+        {"GifArtWithTransparentPixels",
+         {"art.gif"},
+         art_file("art.gif",
+                  [] {
+                      gif_image gif;
+                      gif.width = 10;
+                      gif.height = 4;
+                      gif.global = spread(16);
+                      gif.pixels.assign(40, 3);
+                      gif.pixels[0] = 7;
+                      gif.transparent = 7;
+                      return gif_file(gif);
+                  }),
+         0, "", "wrote shades.png", true, true},
+        {"BmpArt", {"art.bmp"}, art_file("art.bmp", [] { return bmp_file(spread(16), 4, 16); }), 0, "",
+         "palette of art.bmp, 16 colours", true},
+        {"AsepriteArt",
+         {"art.aseprite"},
+         art_file("art.aseprite",
+                  [] {
+                      aseprite_sprite sprite;
+                      sprite.width = 2;
+                      sprite.height = 2;
+                      sprite.palette = spread(16);
+                      sprite.layers = {aseprite_layer{1 | 8}};
+                      sprite.cels = {aseprite_cel{0, 0, 0, 2, 2, {1, 2, 3, 4}}};
+                      return aseprite_file(sprite);
+                  }),
+         0, "", "palette of art.aseprite, 16 colours", true},
+        {"PaletteFileShowsTableAlone",
+         {"colours.gpl"},
+         art_file("colours.gpl", [] { return text_file(gimp_text(spread(16))); }),
+         0,
+         "",
+         "the picture shows the table alone: colours.gpl's image is not drawn, as it is a GIMP palette, with no image",
+         true},
+        {"DamagedPngArt",
+         {"cut.png"},
+         art_file("cut.png",
+                  [] {
+                      file_bytes b = png_file(png_art());
+                      b.resize(b.size() - 20);
+                      return b;
+                  }),
+         1,
+         "shadeview: cut.png: a PNG image, but the image's pixel data ends early.\n",
+         "",
+         false},
+        {"TrueColourPng",
+         {"colours.png"},
+         art_file("colours.png", [] { return png_file(spread(4), 2); }),
+         1,
+         "shadeview: colours.png: a PNG image, but the image has no palette: its pixels are colours, not palette "
+         "indices.\n",
+         "",
+         false},
+        // A file starting as PCX but of no kind that is read: its last 768
+        // bytes are the palette, as shadegen takes them, and the table is
+        // pictured alone.
         {"NoPlanesShowsTableAlone", {"image.pcx"}, changed_image(65, 0), 0, "", table_alone, true},
         {"Planes255ShowsTableAlone", {"image.pcx"}, changed_image(65, 255), 0, "", table_alone, true},
         {"ThreeBitsShowsTableAlone", {"image.pcx"}, changed_image(3, 3), 0, "", table_alone, true},
         {"TwentyFourBitsShowsTableAlone", {"image.pcx"}, changed_image(3, 24), 0, "", table_alone, true},
-        {"FourBitReversedBoundsShowsTableAlone",
+        {"FourBitReversedBounds",
          {"image.pcx"},
          [](const scratch_dir& d) {
              changed_image(3, 4)(d);
@@ -247,10 +332,10 @@ std::vector<view_case> view_cases()
              bytes[4] = 200;  // xmin past xmax
              write_bytes(d / "image.pcx", bytes);
          },
-         0,
+         1,
+         "shadeview: image.pcx: PCX header gives impossible dimensions or line length.\n",
          "",
-         table_alone,
-         true},
+         false},
         {"EightBitReversedBounds",
          {"image.pcx"},
          changed_image(4, 200),
@@ -328,7 +413,7 @@ std::vector<view_case> view_cases()
          "shadeview: cut.pcx: PCX image data ends early.\n",
          "",
          false},
-        {"NoArguments", {}, good_files, 1, "usage: shadeview pcxfile [tablefile]\n", "", false},
+        {"NoArguments", {}, good_files, 1, "usage: shadeview imagefile [tablefile]\n", "", false},
     };
 }
 
@@ -351,7 +436,7 @@ TEST_P(Shadeview, PrintsAndWrites)
     EXPECT_EQ(r.err, c.expected_err);
     EXPECT_NE(r.out.find(c.expected_out_part), std::string::npos) << r.out;
     if (c.writes_picture) {
-        EXPECT_TRUE(decode(read_bytes(dir / "shades.png")).indexed);
+        EXPECT_EQ(decode(read_bytes(dir / "shades.png")).indexed, !c.transparent);
     } else {
         EXPECT_EQ(read_bytes(dir / "shades.png"), earlier);
     }

@@ -25,6 +25,29 @@ shadegen_status decode(std::span<const std::uint8_t> file, const formats::inflat
     return SHADEGEN_OK;
 }
 
+namespace {
+
+shadegen_status hand_over(const void* context, int stream, formats::stream_parts, std::span<std::uint8_t> out)
+{
+    const auto& streams = *static_cast<const std::span<const inflated_stream>*>(context);
+    if (stream < 0 || static_cast<std::size_t>(stream) >= streams.size())
+        return SHADEGEN_ERR_IMAGE_DAMAGED;
+    const inflated_stream& s = streams[static_cast<std::size_t>(stream)];
+    std::copy_n(s.bytes.begin(), std::min(s.bytes.size(), out.size()), out.begin());
+    if (s.status != SHADEGEN_OK)
+        return s.status;
+    return s.bytes.size() < out.size() ? SHADEGEN_ERR_IMAGE_TRUNCATED
+           : s.bytes.size() > out.size() ? SHADEGEN_ERR_IMAGE_TOO_MUCH_DATA
+                                         : SHADEGEN_OK;
+}
+
+}  // namespace
+
+formats::inflater inflated_ahead::inflater() const
+{
+    return {hand_over, &streams_};
+}
+
 nearest_colours::nearest_colours(const eight_bit_palette& palette, int colours)
     : palette_(palette), first_(cell_count + 1)
 {

@@ -23,6 +23,23 @@ struct image {
 // Decodes an image file whole, sizing its buffers from its description.
 shadegen_status decode(std::span<const std::uint8_t> file, const formats::inflater& inflate, image& out);
 
+// The zlib streams of an image inflated ahead, as the page has the browser
+// do: each stream's bytes, and what inflating it gave (the statuses of
+// formats::inflater). An inflater hands them to the decoder.
+struct inflated_stream {
+    std::span<const std::uint8_t> bytes;
+    shadegen_status status = SHADEGEN_OK;
+};
+
+class inflated_ahead {
+public:
+    explicit inflated_ahead(std::span<const inflated_stream> streams) : streams_(streams) {}
+    formats::inflater inflater() const;
+
+private:
+    std::span<const inflated_stream> streams_;
+};
+
 // The nearest of a palette's first `colours` entries to any colour: least
 // squared distance in 8-bit RGB, the lowest entry among equally near ones
 // (so an exact colour is its lowest entry). Exact, yet fast: the colour

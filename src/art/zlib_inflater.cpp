@@ -11,7 +11,7 @@ namespace {
 // zlib counts in unsigned ints: a part is fed to it in pieces no larger.
 constexpr std::size_t largest_piece = 1u << 30;
 
-shadegen_status inflate_stream(void*, int, formats::stream_parts parts, std::span<std::uint8_t> out)
+shadegen_status inflate_stream(const void*, int, formats::stream_parts parts, std::span<std::uint8_t> out)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)

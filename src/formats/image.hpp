@@ -79,8 +79,8 @@ private:
 // `stream` numbers the image's streams from 0, for an inflater that has
 // them ready.
 struct inflater {
-    shadegen_status (*inflate)(void* context, int stream, stream_parts parts, std::span<std::uint8_t> out);
-    void* context;
+    shadegen_status (*inflate)(const void* context, int stream, stream_parts parts, std::span<std::uint8_t> out);
+    const void* context;
 };
 
 // Where decode_image puts an image, each buffer of exactly the size given.

@@ -19,6 +19,15 @@ void indexed_image::fill(int x, int y, int w, int h, std::uint8_t colour)
             pixels[index(col, row)] = colour;
 }
 
+void indexed_image::clear(int x, int y, int w, int h)
+{
+    if (alpha.empty())
+        alpha.assign(pixels.size(), 255);
+    for (int row = std::max(y, 0); row < std::min(y + h, height); ++row)
+        for (int col = std::max(x, 0); col < std::min(x + w, width); ++col)
+            alpha[index(col, row)] = 0;
+}
+
 namespace {
 
 constexpr int margin = 8;
@@ -299,9 +308,14 @@ picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& ta
             for (int sy = 0; sy < source->height; sy += copy.shrink, out_y += copy.zoom) {
                 int out_x = copy.x;
                 for (int sx = 0; sx < source->width; sx += copy.shrink, out_x += copy.zoom) {
-                    const std::size_t p =
-                        source->pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
-                                       static_cast<std::size_t>(sx)];
+                    const std::size_t at =
+                        static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
+                        static_cast<std::size_t>(sx);
+                    if (!source->mask.empty() && source->mask[at] == 0) {
+                        image.clear(out_x, out_y, copy.zoom, copy.zoom);
+                        continue;
+                    }
+                    const std::size_t p = source->pixels[at];
                     image.fill(out_x, out_y, copy.zoom, copy.zoom, table[p * table_side + column]);
                 }
             }

@@ -14,10 +14,13 @@ struct indexed_image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // row by row
+    std::vector<std::uint8_t> alpha;   // 0 where transparent, 255 else; empty when nothing is
 
     indexed_image(int w, int h, std::uint8_t background);
     std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
     void fill(int x, int y, int w, int h, std::uint8_t colour);
+    // Makes the area transparent.
+    void clear(int x, int y, int w, int h);
 
     std::size_t index(int x, int y) const
     {
@@ -25,11 +28,12 @@ struct indexed_image {
     }
 };
 
-// An 8-bit PCX image, to be drawn through the table.
+// An image, to be drawn through the table.
 struct source_image {
     int width = 0;
     int height = 0;
     std::span<const std::uint8_t> pixels;  // width * height palette indices
+    std::span<const std::uint8_t> mask;    // 0 for a transparent pixel, 255 else; empty when none is
 };
 
 // One copy of the source image, every pixel p drawn as table[256p + 128 + offset].
@@ -68,7 +72,8 @@ inline constexpr int copy_offsets[] = {-12, -8, -4, 0, 4, 8, 12};
 // The table, every cell in the colour it names, with a ruler over the
 // columns (darker to the left, lighter to the right) and a scale of rows;
 // beside it a close-up of the columns around the centre; below both, when
-// `source` is given, the image at each of copy_offsets.
+// `source` is given, the image at each of copy_offsets, its transparent
+// pixels transparent.
 // Labels and rules use the palette's lightest colour on its darkest.
 //
 // Of a palette of `rows` colours (a table of its first colours alone) only

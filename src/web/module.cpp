@@ -1,19 +1,43 @@
 // What the browser page needs beyond the library's C interface, in the
-// WebAssembly module beside it: the picture shadeview draws, and accessors
-// for the fields of the library's structs, so that the page reads no struct
-// at a byte offset of its own. Every function marked SHADEGEN_WEB is
-// exported to the page (cmake/web.cmake finds them by that mark).
+// WebAssembly module beside it: art read by the same format readers as the
+// library's and shadeview's, its colours mapped to a palette, the picture
+// shadeview draws, and accessors for the fields of the library's structs,
+// so that the page reads no struct at a byte offset of its own. Every
+// function marked SHADEGEN_WEB is exported to the page (cmake/web.cmake
+// finds them by that mark).
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <span>
+#include <vector>
 
+#include "art/art.hpp"
+#include "formats/formats.hpp"
 #include "shadegen.h"
 #include "shading/shade_table.hpp"
 #include "view/picture.hpp"
 
 #define SHADEGEN_WEB
+
+namespace {
+
+using namespace shadegen;
+
+// An image the page is reading: described, its zlib streams inflated by
+// the browser into buffers here, then decoded.
+struct web_image {
+    std::span<const std::uint8_t> file;  // the page's copy, which it frees after closing this
+    formats::image_info info;
+    shadegen_status status = SHADEGEN_OK;
+    std::vector<std::vector<std::uint8_t>> streams;
+    std::vector<art::inflated_stream> inflated;
+    std::vector<formats::stream_parts> parts;
+    std::vector<std::size_t> part_offsets, part_sizes;  // of the stream last asked for
+    art::image decoded;
+};
+
+}  // namespace
 
 extern "C" {
 
@@ -86,36 +110,138 @@ SHADEGEN_WEB int shadegen_web_colour_duplicate_of(const shadegen_palette_report_
     return r->colour[c].duplicate != 0 ? r->colour[c].duplicate_of : -1;
 }
 
-// A palette file's format as the page names it: "a GIMP palette".
+// A file's format as the page names it: "a GIMP palette".
 SHADEGEN_WEB const char* shadegen_web_format_name(int format)
 {
-    switch (format) {
-    case SHADEGEN_PALETTE_PCX: return "a PCX image";
-    case SHADEGEN_PALETTE_RAW: return "a raw palette";
-    case SHADEGEN_PALETTE_ACT: return "an Adobe colour table";
-    case SHADEGEN_PALETTE_GIMP: return "a GIMP palette";
-    case SHADEGEN_PALETTE_JASC: return "a JASC-PAL palette";
-    case SHADEGEN_PALETTE_HEX: return "a list of hex colours";
-    case SHADEGEN_PALETTE_PAINT_NET: return "a Paint.NET palette";
-    case SHADEGEN_PALETTE_RIFF: return "a RIFF palette";
-    case SHADEGEN_PALETTE_LUMP: return "a palette lump";
-    case SHADEGEN_PALETTE_ASE: return "an Adobe swatch file";
-    case SHADEGEN_PALETTE_PNG: return "a PNG image";
-    case SHADEGEN_PALETTE_GIF: return "a GIF image";
-    case SHADEGEN_PALETTE_BMP: return "a BMP image";
-    case SHADEGEN_PALETTE_ASEPRITE: return "an Aseprite image";
-    default: return "a palette file";
+    return formats::format_name(static_cast<shadegen_palette_format>(format));
+}
+
+// An image: what its header says, then its zlib streams (each in parts of
+// the file, to inflate to a given size), then its pixels. Null if there is
+// no room; closed with shadegen_web_image_close.
+SHADEGEN_WEB web_image* shadegen_web_image_open(const std::uint8_t* file, int size)
+{
+    auto* image = new (std::nothrow) web_image;
+    if (image == nullptr)
+        return nullptr;
+    image->file = std::span<const std::uint8_t>(file, static_cast<std::size_t>(size));
+    image->status = formats::describe_image(image->file, image->info);
+    if (image->status == SHADEGEN_OK)
+        image->streams.resize(static_cast<std::size_t>(image->info.streams));
+    return image;
+}
+SHADEGEN_WEB void shadegen_web_image_close(web_image* image) { delete image; }
+SHADEGEN_WEB int shadegen_web_image_status(const web_image* image) { return image->status; }
+SHADEGEN_WEB int shadegen_web_image_format(const web_image* image) { return image->info.format; }
+SHADEGEN_WEB int shadegen_web_image_width(const web_image* image) { return static_cast<int>(image->info.width); }
+SHADEGEN_WEB int shadegen_web_image_height(const web_image* image) { return static_cast<int>(image->info.height); }
+// 1 for colours (red, green, blue, alpha a pixel), 0 for palette indices.
+SHADEGEN_WEB int shadegen_web_image_colours(const web_image* image)
+{
+    return image->info.kind == formats::pixel_kind::colours ? 1 : 0;
+}
+SHADEGEN_WEB int shadegen_web_image_streams(const web_image* image) { return image->info.streams; }
+
+// Stream `stream`: how many parts it has (-1 if it cannot be read), each
+// then at an offset of the file with a size; and a buffer of the size it
+// inflates to, for the page to fill.
+SHADEGEN_WEB int shadegen_web_image_stream_parts(web_image* image, int stream)
+{
+    formats::stream_parts parts;
+    std::size_t inflated = 0;
+    if (formats::image_stream(image->file, image->info, stream, parts, inflated) != SHADEGEN_OK)
+        return -1;
+    image->part_offsets.clear();
+    image->part_sizes.clear();
+    for (std::span<const std::uint8_t> part; parts.next(part);) {
+        image->part_offsets.push_back(static_cast<std::size_t>(part.data() - image->file.data()));
+        image->part_sizes.push_back(part.size());
     }
+    image->streams[static_cast<std::size_t>(stream)].resize(inflated);
+    return static_cast<int>(image->part_offsets.size());
+}
+SHADEGEN_WEB int shadegen_web_image_part_offset(const web_image* image, int part)
+{
+    return static_cast<int>(image->part_offsets[static_cast<std::size_t>(part)]);
+}
+SHADEGEN_WEB int shadegen_web_image_part_size(const web_image* image, int part)
+{
+    return static_cast<int>(image->part_sizes[static_cast<std::size_t>(part)]);
+}
+SHADEGEN_WEB std::uint8_t* shadegen_web_image_stream_buffer(web_image* image, int stream)
+{
+    return image->streams[static_cast<std::size_t>(stream)].data();
+}
+SHADEGEN_WEB int shadegen_web_image_stream_size(const web_image* image, int stream)
+{
+    return static_cast<int>(image->streams[static_cast<std::size_t>(stream)].size());
+}
+
+// Decodes the image, its streams' buffers filled with `filled` bytes each
+// and `statuses` what inflating gave (one int each). The pixels and mask
+// (null when no pixel is transparent) are then the image's own.
+SHADEGEN_WEB int shadegen_web_image_decode(web_image* image, const int* filled, const int* statuses)
+{
+    if (image->status != SHADEGEN_OK)
+        return image->status;
+    image->inflated.clear();
+    for (std::size_t k = 0; k < image->streams.size(); ++k)
+        image->inflated.push_back({std::span<const std::uint8_t>(image->streams[k]).first(static_cast<std::size_t>(filled[k])),
+                                   static_cast<shadegen_status>(statuses[k])});
+    const art::inflated_ahead ahead(image->inflated);
+    image->status = art::decode(image->file, ahead.inflater(), image->decoded);
+    return image->status;
+}
+SHADEGEN_WEB const std::uint8_t* shadegen_web_image_pixels(const web_image* image)
+{
+    return image->decoded.pixels.data();
+}
+SHADEGEN_WEB const std::uint8_t* shadegen_web_image_mask(const web_image* image)
+{
+    return image->decoded.mask.empty() ? nullptr : image->decoded.mask.data();
+}
+
+// Red, green, blue, alpha `pixels` mapped to the nearest of the first
+// `colours` of `palette` (768 bytes, 8-bit): `indices` and `mask` (0 where
+// alpha is 0), and how many pixels took a colour not in the palette and how
+// many are transparent. 0, or -1 if there is no room.
+SHADEGEN_WEB int shadegen_web_map_colours(const std::uint8_t* rgba, int pixels, const std::uint8_t* palette,
+                                          int colours, std::uint8_t* indices, std::uint8_t* mask, int* inexact,
+                                          int* transparent)
+{
+    eight_bit_palette p;
+    std::memcpy(p.bytes.data(), palette, p.bytes.size());
+    const auto count = static_cast<std::size_t>(pixels);
+    const art::nearest_colours nearest(p, colours);
+    const art::mapping m = art::map_colours(std::span<const std::uint8_t>(rgba, 4 * count), nearest,
+                                            std::span<std::uint8_t>(indices, count), std::span<std::uint8_t>(mask, count));
+    *inexact = static_cast<int>(m.inexact);
+    *transparent = static_cast<int>(m.transparent);
+    return 0;
+}
+
+// The distinct colours of red, green, blue, alpha `pixels` but those of
+// alpha 0, in the order they first appear: the first 256 into `palette`
+// (768 bytes), and how many there are in all.
+SHADEGEN_WEB int shadegen_web_swatches(const std::uint8_t* rgba, int pixels, std::uint8_t* palette)
+{
+    const art::swatches s =
+        art::swatch_colours(std::span<const std::uint8_t>(rgba, 4 * static_cast<std::size_t>(pixels)));
+    std::memcpy(palette, s.palette.bytes.data(), s.palette.bytes.size());
+    return static_cast<int>(s.count);
 }
 
 // The picture of `table` (65,536 bytes) of the first `rows` colours of
 // `palette` (768 bytes, 8-bit), with the image `pixels` (width * height
-// indices, or null) drawn through it: picture_width * picture_height palette
-// indices, row by row, in memory the caller frees with free(); and where
-// the table's rows start and how high each is. Null if there is no room.
+// indices, or null; `mask`, or null, 0 where a pixel is transparent) drawn
+// through it: picture_width * picture_height palette indices, row by row,
+// then as many alpha values (255, or 0 where the picture is transparent),
+// in memory the caller frees with free(); and where the table's rows start
+// and how high each is. Null if there is no room.
 SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, const std::uint8_t* table, int rows,
-                                                const std::uint8_t* pixels, int width, int height, int* picture_width,
-                                                int* picture_height, int* table_y, int* row_height)
+                                                const std::uint8_t* pixels, const std::uint8_t* mask, int width,
+                                                int height, int* picture_width, int* picture_height, int* table_y,
+                                                int* row_height)
 {
     shadegen::eight_bit_palette raw;
     std::memcpy(raw.bytes.data(), palette, raw.bytes.size());
@@ -123,17 +249,21 @@ SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, con
     if (copy == nullptr)
         return nullptr;
     std::memcpy(copy->data(), table, copy->size());
-    const shadegen::view::source_image source{
-        width, height,
-        std::span<const std::uint8_t>(
-            pixels, pixels == nullptr ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    const std::size_t count = pixels == nullptr ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const shadegen::view::source_image source{width, height, std::span<const std::uint8_t>(pixels, count),
+                                              std::span<const std::uint8_t>(mask, mask == nullptr ? 0 : count)};
     const shadegen::view::picture picture =
         shadegen::view::draw_picture(raw, *copy, pixels == nullptr ? nullptr : &source, rows);
     delete copy;
-    auto* out = static_cast<std::uint8_t*>(std::malloc(picture.image.pixels.size()));
+    const std::size_t size = picture.image.pixels.size();
+    auto* out = static_cast<std::uint8_t*>(std::malloc(2 * size));
     if (out == nullptr)
         return nullptr;
-    std::memcpy(out, picture.image.pixels.data(), picture.image.pixels.size());
+    std::memcpy(out, picture.image.pixels.data(), size);
+    if (picture.image.alpha.empty())
+        std::memset(out + size, 255, size);
+    else
+        std::memcpy(out + size, picture.image.alpha.data(), size);
     *picture_width = picture.image.width;
     *picture_height = picture.image.height;
     *table_y = picture.table_y;

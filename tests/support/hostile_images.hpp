@@ -77,15 +77,15 @@ inline std::vector<std::uint8_t> ramp(std::size_t count, unsigned colours)
 inline std::vector<hostile_image> hostile_images()
 {
     const colours sixteen = spread(16), all = spread(256);
-    png_image png;
+    png_spec png;
     png.width = 64;
     png.height = 64;
     png.palette = all;
     png.pixels = ramp(64 * 64, 256);
     const file_bytes good_png = png_file(png);
-    png_image bomb = png;
+    png_spec bomb = png;
     bomb.deflate = [](const file_bytes&) { return zeros_bomb(1024); };
-    png_image spoilt = png;
+    png_spec spoilt = png;
     spoilt.filter = 0;
     spoilt.deflate = [](const file_bytes& data) {
         file_bytes rows = data;

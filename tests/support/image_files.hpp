@@ -73,7 +73,7 @@ inline file_bytes packed(const std::uint8_t* indices, std::size_t count, unsigne
 
 // ---- PNG ----
 
-struct png_image {
+struct png_spec {
     std::uint32_t width = 1, height = 1;
     std::uint8_t depth = 8;        // 1, 2, 4 or 8
     std::uint8_t colour_type = 3;  // 3 indexed; 2 true colour, 3 bytes a pixel
@@ -109,7 +109,7 @@ inline file_bytes png_filtered(unsigned filter, const file_bytes& row, const fil
     return out;
 }
 
-inline file_bytes png_file(const png_image& image)
+inline file_bytes png_file(const png_spec& image)
 {
     struct pass {
         std::uint32_t x, y, dx, dy;
@@ -166,7 +166,7 @@ inline file_bytes png_file(const png_image& image)
 // colour_type 2, a true-colour one with no palette.
 inline file_bytes png_file(const colours& cs, std::uint8_t colour_type = 3)
 {
-    png_image image;
+    png_spec image;
     image.width = cs.empty() ? 1 : static_cast<std::uint32_t>(cs.size());
     image.colour_type = colour_type;
     image.palette = cs;

@@ -5,7 +5,8 @@
 // SHADEGEN_NATIVE_VIEW: the native shadeview, SHADEGEN_NATIVE_PALETTE_TABLE:
 // the native palette_table test program (the library's table of a palette
 // file's own colours); the page's tables and pictures are held against
-// theirs. SHADEGEN_SAMPLE: examples/sample.pcx. CHROMIUM: the browser
+// theirs. SHADEGEN_MAKE_SEEDS: the native make_seeds, which writes images
+// of every format and the hostile files. SHADEGEN_SAMPLE: examples/sample.pcx. CHROMIUM: the browser
 // (/usr/bin/chromium). SHADEGEN_SCREENSHOTS: a folder to save the page's
 // screenshots in, if any.
 import assert from "node:assert/strict";
@@ -25,6 +26,7 @@ const nativeBin = process.env.SHADEGEN_NATIVE_BIN;
 const nativeView = process.env.SHADEGEN_NATIVE_VIEW;
 const nativePaletteTable = process.env.SHADEGEN_NATIVE_PALETTE_TABLE;
 const samplePath = process.env.SHADEGEN_SAMPLE;
+const makeSeeds = process.env.SHADEGEN_MAKE_SEEDS;
 const screenshots = process.env.SHADEGEN_SCREENSHOTS;
 const origin = "http://shadegen.test";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
@@ -343,9 +345,11 @@ test("a 6-bit palette is read as 6-bit, and a lump's palettes each", async () =>
   await context.close();
 });
 
-test("a broken file clears what was shown and says what the file is", async () => {
+test("a file that cannot be used leaves what is shown as it was, and says what it is", async () => {
   const { page, context } = await openPage();
   await choose(page, samplePath);
+  const table = await downloadTable(page);
+  const status = await statusText(page);
   const cases = [
     ["cut.pcx", sample().subarray(0, 104), /cut\.pcx cannot be used: a PCX image of only 104 bytes/],
     ["many.gpl", files.gimp(files.spreadPalette(448)), /many\.gpl cannot be used: a GIMP palette of 448 colours; a table holds 256/],
@@ -353,12 +357,11 @@ test("a broken file clears what was shown and says what the file is", async () =
     ["words.txt", "hello\n", /words\.txt cannot be used: not a palette file/],
   ];
   for (const [name, contents, expected] of cases) {
-    await choose(page, samplePath);
-    assert.equal(await page.locator("#result").isVisible(), true);
     await choose(page, scratchFile(name, contents));
     assert.match(await page.getByRole("alert").textContent(), expected);
-    assert.equal(await page.locator("#result").isHidden(), true, `results of the file before ${name} still shown`);
-    assert.equal(await page.locator("#download-table").getAttribute("href"), null);
+    assert.match(await page.getByRole("alert").textContent(), /Still shown: sample\.pcx\./);
+    assert.equal(await statusText(page), status, `${name} changed what the page names`);
+    assert.ok((await downloadTable(page)).equals(table), `${name} changed the table offered`);
   }
   // The same file again, changed meanwhile, is read again.
   const path = scratchFile("edited.gpl", files.gimp(files.spreadPalette(8)));
@@ -366,6 +369,168 @@ test("a broken file clears what was shown and says what the file is", async () =
   writeFileSync(path, files.gimp(files.spreadPalette(9)));
   await choose(page, path);
   assert.match(await statusText(page), /of 9 colours/);
+  await context.close();
+});
+
+// Files the readers must survive, each with what the page must say of it
+// (make_seeds --hostile writes them; tests/support/hostile_images.hpp
+// builds them).
+const hostileCases = [
+  ["bomb.png", "#art-file", /bomb\.png cannot be shaded: a PNG image, but the image's compressed pixel data holds more than the image\./],
+  ["colour_count.bmp", "#art-file", null, /Art: colour_count\.bmp, 32 × 32 pixels\./],
+  ["local_table_cut.gif", "#palette-file", /local_table_cut\.gif cannot be used: a GIF image of only \d+ bytes: it ends before its palette/],
+  ["local_table_cut.gif", "#art-file", /local_table_cut\.gif cannot be shaded: a GIF image, but the image's pixel data ends early/],
+  ["planes_255.pcx", "#art-file", /planes_255\.pcx cannot be shaded: not an image this page reads/],
+  ["four_planes_claiming_much.pcx", "#art-file", /cannot be shaded: a PCX image, but PCX image data ends early/],
+  ["huge.png", "#art-file", /huge\.png cannot be shaded: a PNG image, but the image is larger than 32,767 pixels a side/],
+  ["unknown_filter.png", "#art-file", /a PNG image, but the image's pixel data is damaged/],
+  ["lzw_code_out_of_turn.gif", "#art-file", /a GIF image, but the image's pixel data is damaged/],
+  ["cel_bomb.aseprite", "#art-file", /an Aseprite image, but the image's compressed pixel data holds more than the image/],
+  ["rgba.aseprite", "#art-file", /an Aseprite image, but the image is of a kind whose pixels are not read here/],
+  ["jpeg_inside.bmp", "#art-file", /a BMP image, but the image is of a kind whose pixels are not read here/],
+];
+
+test("hostile files get a clear message or a right result, and leave the page working", async () => {
+  const dir = mkdtempSync(join(scratch, "hostile-"));
+  execFileSync(makeSeeds, ["--hostile", dir]);
+  const { page, context, errors } = await openPage();
+  await choose(page, samplePath);
+  const table = await downloadTable(page);
+  for (const [name, input, alert, status] of hostileCases) {
+    await choose(page, join(dir, name), input);
+    if (alert) assert.match(await page.getByRole("alert").textContent(), alert, name);
+    if (status) assert.match(await statusText(page), status, name);
+    assert.ok((await downloadTable(page)).equals(table), `${name} changed the table offered`);
+  }
+
+  // A lump of 136,533 palettes after a palette of 16 colours: each of its
+  // palettes chosen by number, the table always that palette's.
+  await choose(page, scratchFile("sixteen.gpl", files.gimp(files.spreadPalette(16))));
+  const lump = join(dir, "many_palettes.lmp");
+  await choose(page, lump);
+  assert.match(await statusText(page), /many_palettes\.lmp: a palette lump of 256 colours, palette 1 of 136,533\./);
+  assert.ok((await downloadTable(page)).equals(nativeTableN(lump, 8, 0)), "not the lump's first palette's table");
+  const shown = await shownCount(page);
+  await page.locator("#lump-number").fill("136533");
+  await page.locator("#lump-number").dispatchEvent("change");
+  await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
+  assert.match(await statusText(page), /palette 136,533 of 136,533\./);
+  assert.ok((await downloadTable(page)).equals(nativeTableN(lump, 8, 136532)), "not the lump's last palette's table");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("palette and art chosen together both apply; a failed one keeps the other; the newest of each wins", async () => {
+  const palette = files.spreadPalette(16);
+  const width = 12;
+  const height = 8;
+  const pixels = files.patterned(width, height, 16);
+  const art = Array.from(files.indexedPng(width, height, pixels, palette));
+  const gimp = Array.from(Buffer.from(files.gimp(palette)));
+  const { page, context, errors } = await openPage();
+  // Together, in either order, and the art ending first.
+  const together = (first, second) =>
+    page.evaluate(
+      async ({ art, gimp, first }) => {
+        const take = window.shadegenPage.take;
+        const paletteFile = new File([new Uint8Array(gimp)], "colours.gpl");
+        const artFile = new File([new Uint8Array(art)], "art.png");
+        const loads = first === "art" ? [take.art(artFile), take.palette(paletteFile)] : [take.palette(paletteFile), take.art(artFile)];
+        await Promise.all(loads);
+      },
+      { art, gimp, first, second },
+    );
+  for (const first of ["palette", "art"]) {
+    await page.evaluate(() => window.location.reload());
+    await page.waitForFunction(() => window.shadegenPage && window.shadegenPage.moduleName);
+    await page.evaluate(() => window.shadegenPage.ready);
+    await together(first);
+    assert.match(await statusText(page), /^colours\.gpl: a GIMP palette of 16 colours\. Art: art\.png, 12 × 8 pixels\./, first);
+    assert.deepEqual(await sourcePixels(page), pixels);
+  }
+  const table = await downloadTable(page);
+
+  // Failed art keeps the palette, its table and downloads, and the art before.
+  await choose(page, scratchFile("cut.png", files.indexedPng(width, height, pixels, palette).subarray(0, 120)), "#art-file");
+  assert.match(await page.getByRole("alert").textContent(), /cut\.png cannot be shaded: .*Still shown: colours\.gpl and art\.png\./);
+  assert.match(await statusText(page), /^colours\.gpl: .* Art: art\.png/);
+  assert.ok((await downloadTable(page)).equals(table));
+  // A failed palette keeps the art.
+  await choose(page, scratchFile("broken.gpl", "GIMP Palette\n1 2 300\n"));
+  assert.match(await statusText(page), /^colours\.gpl: .* Art: art\.png/);
+  // Of two arts at once, the later wins, though the earlier ends last.
+  const other = files.patterned(width, height, 7);
+  await page.evaluate(
+    async ({ slowBytes, fastBytes }) => {
+      const slow = new File([new Uint8Array(slowBytes)], "slow.png");
+      const read = slow.arrayBuffer.bind(slow);
+      Object.defineProperty(slow, "arrayBuffer", { value: () => new Promise((r) => setTimeout(() => r(read()), 300)) });
+      const fast = new File([new Uint8Array(fastBytes)], "fast.png");
+      await Promise.all([window.shadegenPage.take.art(slow), window.shadegenPage.take.art(fast)]);
+    },
+    { slowBytes: art, fastBytes: Array.from(files.indexedPng(width, height, other, palette)) },
+  );
+  assert.match(await statusText(page), /Art: fast\.png/);
+  assert.deepEqual(await sourcePixels(page), other);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("art as saved: the page's picture of every format is shadeview's of the same file and table", async () => {
+  const dir = mkdtempSync(join(scratch, "seeds-"));
+  execFileSync(makeSeeds, [dir]);
+  const { page, context, errors } = await openPage();
+  for (const name of ["interlaced.png", "offset.gif", "runs.bmp", "layers.aseprite", "planar.pcx", "four_bit.pcx"]) {
+    const path = join(dir, name);
+    await choose(page, path);
+    assert.match(await statusText(page), new RegExp(`Art: ${name.replace(".", "\\.")}`), name);
+    const tableFile = scratchFile(`${name}.dat`, await downloadTable(page));
+    const out = mkdtempSync(join(scratch, "view-"));
+    execFileSync(nativeView, [path, tableFile], { cwd: out });
+    assert.equal(await pictureDifference(page, readFileSync(join(out, "shades.png"))), "", `the picture of ${name}`);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("transparent pixels stay transparent and are no colour of the palette", async () => {
+  // A sprite of exact palette colours on a transparent sky, whose hidden
+  // colour is no palette colour.
+  const palette = files.spreadPalette(16);
+  const width = 16;
+  const height = 12;
+  const rgba = new Uint8Array(4 * width * height);
+  let sky = 0;
+  for (let i = 0; i < width * height; ++i) {
+    if ((i % width) + Math.floor(i / width) < 10) {
+      rgba.set([1, 2, 3, 0], 4 * i);
+      ++sky;
+    } else rgba.set([...palette.subarray(3 * (i % 16), 3 * (i % 16) + 3), 255], 4 * i);
+  }
+  const { page, context, errors } = await openPage();
+  await choose(page, scratchFile("colours.gpl", files.gimp(palette)));
+  await choose(page, scratchFile("sprite.png", files.rgbPng(width, height, rgba, { alpha: true })), "#art-file");
+  assert.match(await statusText(page), new RegExp(`Every pixel is a palette colour\\. ${sky} transparent pixels stay transparent\\.`));
+  for (const steps of [0, -2]) {
+    await page.locator("#steps").fill(String(steps));
+    const alpha = await page.evaluate(() => {
+      const canvas = document.getElementById("preview");
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      return [data[3], data[data.length - 1]];
+    });
+    assert.deepEqual(alpha, [0, 255], `the sky and the sprite at ${steps} steps`);
+  }
+  // The picture, and so its download, shows the sky transparent too.
+  const pictureAlpha = await page.evaluate(() => {
+    const { picture } = window.shadegenPage.state;
+    return Array.from(picture.alpha).filter((a) => a === 0).length;
+  });
+  assert.ok(pictureAlpha > 0);
+
+  // As swatches, the sky is no colour.
+  await choose(page, scratchFile("swatches.png", files.rgbPng(width, height, rgba, { alpha: true })));
+  assert.match(await statusText(page), /swatches\.png: a PNG image of swatches of 16 colours/);
+  assert.deepEqual(errors, []);
   await context.close();
 });
 

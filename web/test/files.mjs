@@ -91,15 +91,17 @@ export function indexedPng(width, height, pixels, palette, { depth = 8, interlac
   ]);
 }
 
-// A true-colour PNG of `rgb` (3 bytes a pixel).
-export function rgbPng(width, height, rgb) {
+// A true-colour PNG of `rgb` (3 bytes a pixel), or with `alpha` of
+// `rgba` (4 bytes a pixel).
+export function rgbPng(width, height, rgb, { alpha = false } = {}) {
+  const size = alpha ? 4 : 3;
   const rows = [];
-  for (let y = 0; y < height; ++y) rows.push(rgb.subarray(3 * y * width, 3 * (y + 1) * width));
-  const ihdr = [...u32be(width), ...u32be(height), 8, 2, 0, 0, 0];
+  for (let y = 0; y < height; ++y) rows.push(rgb.subarray(size * y * width, size * (y + 1) * width));
+  const ihdr = [...u32be(width), ...u32be(height), 8, alpha ? 6 : 2, 0, 0, 0];
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", ihdr),
-    chunk("IDAT", deflateSync(Buffer.concat(filtered(rows, 3 * width, 3)))),
+    chunk("IDAT", deflateSync(Buffer.concat(filtered(rows, size * width, size)))),
     chunk("IEND", []),
   ]);
 }

@@ -1,7 +1,7 @@
 // The WebAssembly modules alone, under node: each makes byte for byte the
 // tables the native shadegen makes, for the sample and every test palette.
 //
-// SHADEGEN_SITE: the built site. SHADEGEN_NATIVE: a folder of palette files
+// SHADEGEN_MODULES: the built modules. SHADEGEN_NATIVE: a folder of palette files
 // (*.pal) each with the native shadegen's table beside it (*.dat), and
 // sample.dat for SHADEGEN_SAMPLE. Without SHADEGEN_NATIVE the comparisons
 // are skipped, as they have nothing to compare with.
@@ -12,12 +12,12 @@ import { join } from "node:path";
 import { test } from "node:test";
 
 const require = createRequire(import.meta.url);
-const site = process.env.SHADEGEN_SITE;
+const modules = process.env.SHADEGEN_MODULES;
 const native = process.env.SHADEGEN_NATIVE;
 const sample = process.env.SHADEGEN_SAMPLE;
 
 async function load(name) {
-  const create = require(join(site, `shadegen-${name}.js`));
+  const create = require(join(modules, `shadegen-${name}.js`));
   return create();
 }
 

@@ -1,15 +1,18 @@
-// Writes the fuzzers' seed corpora: small PCX files of each kind the decoder
-// meets, good and bad; or (--palette-files) one palette file of each format.
+// Writes the fuzzers' seeds: small files of every format the readers meet,
+// good and bad: PCX images of each kind, a palette file of each format, an
+// image of each format with pixels of each kind, and the hostile files
+// (small ones only: a fuzzer's inputs are a few kilobytes). Or, with
+// --hostile, every hostile file, however large, for the browser test.
 //
-//   make_pcx_seeds [--palette-files] DIRECTORY
+//   make_seeds [--hostile] DIRECTORY
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "image_files.hpp"
-#include "pcx_builder.hpp"
+#include "hostile_images.hpp"
 
 namespace {
 
@@ -32,7 +35,7 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 }  // namespace
 
-int write_palette_files(const std::string& dir)
+bool write_palette_files(const std::string& dir)
 {
     using namespace shadegen::testing;
     const colours sixteen = spread(16);
@@ -66,15 +69,85 @@ int write_palette_files(const std::string& dir)
     bool ok = true;
     for (const auto& [name, bytes] : files)
         ok = write(dir + "/" + name, bytes) && ok;
-    return ok ? 0 : 1;
+    return ok;
+}
+
+// Images of each format and kind of pixels, small.
+bool write_images(const std::string& dir)
+{
+    using namespace shadegen::testing;
+    png_spec png;
+    png.width = 7;
+    png.height = 5;
+    png.depth = 4;
+    png.interlaced = true;
+    png.palette = spread(16);
+    png.pixels = ramp(35, 16);
+    png.alpha = {255, 0};
+    gif_image gif;
+    gif.screen_width = 9;
+    gif.screen_height = 9;
+    gif.left = 1;
+    gif.top = 2;
+    gif.width = 6;
+    gif.height = 5;
+    gif.local = spread(8);
+    gif.interlaced = true;
+    gif.transparent = 2;
+    gif.pixels = ramp(30, 8);
+    bmp_image runs;
+    runs.width = 9;
+    runs.height = 4;
+    runs.bits = 4;
+    runs.runs = true;
+    runs.palette = spread(16);
+    runs.pixels = ramp(36, 16);
+    runs.skip_first = 2;
+    aseprite_sprite sprite;
+    sprite.width = 5;
+    sprite.height = 4;
+    sprite.palette = spread(8);
+    sprite.layers = {aseprite_layer{1 | 8}, aseprite_layer{}, aseprite_layer{1, 1}, aseprite_layer{1, 0, 1}};
+    sprite.cels = {aseprite_cel{0, 0, 0, 5, 4, ramp(20, 8)}, aseprite_cel{1, -1, 1, 3, 2, ramp(6, 8)},
+                   aseprite_cel{3, 2, -1, 2, 3, ramp(6, 8), false}};
+    pcx_image colours = image(5, 2);
+    colours.planes = 3;
+    colours.with_palette = false;
+    colours.pixels = ramp(30, 256);
+    pcx_image planar = image(9, 3);
+    planar.bits_per_pixel = 1;
+    planar.planes = 3;
+    planar.pixels = ramp(27, 8);
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"interlaced.png", png_file(png)},
+        {"offset.gif", gif_file(gif)},
+        {"runs.bmp", bmp_file(runs)},
+        {"layers.aseprite", aseprite_file(sprite)},
+        {"colours.pcx", encode_pcx(colours)},
+        {"planar.pcx", encode_pcx(planar)},
+    };
+    bool ok = true;
+    for (const auto& [name, bytes] : files)
+        ok = write(dir + "/" + name, bytes) && ok;
+    return ok;
+}
+
+// The hostile files: `largest` bytes at most, or all.
+bool write_hostile(const std::string& dir, std::size_t largest)
+{
+    bool ok = true;
+    for (const auto& h : shadegen::testing::hostile_images())
+        if (h.bytes.size() <= largest)
+            ok = write(dir + "/" + (largest == SIZE_MAX ? "" : "hostile_") + h.name, h.bytes) && ok;
+    return ok;
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--palette-files")
-        return write_palette_files(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--hostile")
+        return write_hostile(argv[2], SIZE_MAX) ? 0 : 1;
     if (argc != 2) {
-        std::fputs("usage: make_pcx_seeds [--palette-files] DIRECTORY\n", stderr);
+        std::fputs("usage: make_seeds [--hostile] DIRECTORY\n", stderr);
         return 1;
     }
     const std::string dir = argv[1];
@@ -132,8 +205,9 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& [name, bytes] : files)
         ok = write(dir + "/" + name, bytes) && ok;
+    ok = write_palette_files(dir) && write_images(dir) && write_hostile(dir, 65536) && ok;
     if (!ok) {
-        std::fprintf(stderr, "make_pcx_seeds: cannot write into %s\n", argv[1]);
+        std::fprintf(stderr, "make_seeds: cannot write into %s\n", argv[1]);
         return 1;
     }
     return 0;
