@@ -235,11 +235,13 @@
     return withMemory([4 * count, C.SHADEGEN_PALETTE_SIZE, count, count, 4, 4], (rgba, p, indices, mask, inexact, transparent) => {
       m.HEAPU8.set(art.rgba, rgba);
       m.HEAPU8.set(shown, p);
+      const start = performance.now();
       m._shadegen_web_map_colours(rgba, count, p, colours, indices, mask, inexact, transparent);
+      const mapMilliseconds = performance.now() - start;
       const seeThrough = m.HEAP32[transparent >> 2];
       return {
         width: art.width, height: art.height, pixels: copyOut(indices, count), mask: seeThrough ? copyOut(mask, count) : null,
-        inexact: m.HEAP32[inexact >> 2], transparent: seeThrough,
+        inexact: m.HEAP32[inexact >> 2], transparent: seeThrough, mapMilliseconds,
       };
     });
   }

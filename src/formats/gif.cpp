@@ -165,15 +165,16 @@ private:
 };
 
 // The dictionary, in the scratch space: each entry's previous entry, last
-// byte, first byte and length; and room to spell out a string.
+// byte, first byte and length; then the image's pixels in the order they
+// are stored, before they go to their rows on the screen.
 struct dictionary {
     std::uint16_t* prefix;
     std::uint8_t* suffix;
     std::uint8_t* first;
     std::uint16_t* length;
-    std::uint8_t* spelled;
+    std::uint8_t* stored;
 };
-constexpr std::size_t dictionary_bytes = dictionary_size * (2 + 1 + 1 + 2 + 1);
+constexpr std::size_t dictionary_bytes = dictionary_size * (2 + 1 + 1 + 2);
 
 dictionary dictionary_in(std::span<std::uint8_t> scratch)
 {
@@ -184,61 +185,39 @@ dictionary dictionary_in(std::span<std::uint8_t> scratch)
     d.length = reinterpret_cast<std::uint16_t*>(at + 2 * dictionary_size);
     d.suffix = at + 4 * dictionary_size;
     d.first = at + 5 * dictionary_size;
-    d.spelled = at + 6 * dictionary_size;
+    d.stored = at + dictionary_bytes;
     return d;
 }
 
-// The image's pixels in the order they are stored, one at a time, to their
-// place on the screen.
-class pixel_placer {
-public:
-    pixel_placer(const gif_layout& l, std::span<std::uint8_t> pixels, std::span<std::uint8_t> mask)
-        : l_(l), pixels_(pixels), mask_(mask), screen_width_(l.shown_width())
-    {
-        start_row();
+// The screen row of stored row `row`: interlaced rows come in passes.
+std::uint32_t screen_row(const gif_layout& l, std::uint32_t row)
+{
+    if (!l.interlaced)
+        return row;
+    constexpr std::uint32_t starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+    for (int p = 0; p < 4; ++p) {
+        const std::uint32_t in_pass = l.height > starts[p] ? (l.height - starts[p] + steps[p] - 1) / steps[p] : 0;
+        if (row < in_pass)
+            return starts[p] + row * steps[p];
+        row -= in_pass;
     }
+    return l.height;
+}
 
-    bool done() const { return row_ >= l_.height; }
-
-    void put(std::uint8_t value)
-    {
-        const std::size_t at = std::size_t{l_.top + y_} * screen_width_ + l_.left + x_;
-        pixels_[at] = value;
-        if (!mask_.empty())
-            mask_[at] = l_.has_transparent && value == l_.transparent ? 0 : 255;
-        if (++x_ == l_.width) {
-            x_ = 0;
-            ++row_;
-            start_row();
-        }
+// The stored pixels decoded so far (whole rows) to their place on the screen.
+void place_rows(const gif_layout& l, const std::uint8_t* stored, std::size_t decoded, const image_buffers& out)
+{
+    const std::size_t screen_width = l.shown_width();
+    for (std::uint32_t row = 0; row < l.height && std::size_t{row + 1} * l.width <= decoded; ++row) {
+        const std::uint8_t* from = stored + std::size_t{row} * l.width;
+        const std::size_t at = std::size_t{l.top + screen_row(l, row)} * screen_width + l.left;
+        std::copy_n(from, l.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+        if (out.mask.empty())
+            continue;
+        for (std::uint32_t x = 0; x < l.width; ++x)
+            out.mask[at + x] = l.has_transparent && from[x] == l.transparent ? 0 : 255;
     }
-
-private:
-    // The screen row of stored row `row_`: interlaced rows go in passes.
-    void start_row()
-    {
-        if (!l_.interlaced) {
-            y_ = row_;
-            return;
-        }
-        constexpr std::uint32_t starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-        std::uint32_t r = row_;
-        for (int p = 0; p < 4; ++p) {
-            const std::uint32_t in_pass = l_.height > starts[p] ? (l_.height - starts[p] + steps[p] - 1) / steps[p] : 0;
-            if (r < in_pass) {
-                y_ = starts[p] + r * steps[p];
-                return;
-            }
-            r -= in_pass;
-        }
-        y_ = l_.height;  // past the last row: nothing more is placed
-    }
-
-    const gif_layout& l_;
-    std::span<std::uint8_t> pixels_, mask_;
-    std::size_t screen_width_;
-    std::uint32_t row_ = 0, x_ = 0, y_ = 0;
-};
+}
 
 }  // namespace
 
@@ -292,7 +271,7 @@ shadegen_status describe_gif(const bytes& file, image_info& info)
     info.height = l.shown_height();
     info.kind = pixel_kind::indices;
     info.transparency = l.has_transparent || !l.covers_screen();
-    info.scratch = dictionary_bytes;
+    info.scratch = dictionary_bytes + std::size_t{l.width} * l.height;
     return SHADEGEN_OK;
 }
 
@@ -313,29 +292,35 @@ shadegen_status decode_gif(const bytes& file, const image_info& info, const infl
         d.prefix[i] = 0;
     }
     code_reader codes(file, l.data + 1);
-    pixel_placer place(l, out.pixels, out.mask);
+    const std::size_t count = std::size_t{l.width} * l.height;
+    std::size_t decoded = 0;
     unsigned size = minimum + 1, next = end + 1, code = 0;
     int previous = -1;
-    while (!place.done()) {
-        if (!codes.next(size, code))
-            return SHADEGEN_ERR_IMAGE_TRUNCATED;
+    shadegen_status status = SHADEGEN_OK;
+    while (decoded < count) {
+        if (!codes.next(size, code) || code == end) {
+            status = SHADEGEN_ERR_IMAGE_TRUNCATED;  // the data ends before the image does
+            break;
+        }
         if (code == clear) {
             size = minimum + 1;
             next = end + 1;
             previous = -1;
             continue;
         }
-        if (code == end)
-            return SHADEGEN_ERR_IMAGE_TRUNCATED;  // the data ends before the image does
         if (previous < 0) {
-            if (code >= clear)
-                return SHADEGEN_ERR_IMAGE_DAMAGED;
-            place.put(static_cast<std::uint8_t>(code));
+            if (code >= clear) {
+                status = SHADEGEN_ERR_IMAGE_DAMAGED;
+                break;
+            }
+            d.stored[decoded++] = static_cast<std::uint8_t>(code);
             previous = static_cast<int>(code);
             continue;
         }
-        if (code > next || (code == next && next == dictionary_size))
-            return SHADEGEN_ERR_IMAGE_DAMAGED;
+        if (code > next || (code == next && next == dictionary_size)) {
+            status = SHADEGEN_ERR_IMAGE_DAMAGED;
+            break;
+        }
         const auto before = static_cast<unsigned>(previous);
         if (next < dictionary_size) {
             // The new entry: the previous string and this one's first byte
@@ -348,17 +333,19 @@ shadegen_status decode_gif(const bytes& file, const image_info& info, const infl
             if (next == 1u << size && size < 12)
                 ++size;
         }
-        // The code's string, spelled backwards from its last byte.
-        const unsigned length = d.length[code];
+        // The code's string, written backwards from its last byte, as far
+        // as the image goes.
+        const std::size_t length = d.length[code];
         unsigned e = code;
-        for (unsigned k = length; k-- > 0; e = d.prefix[e])
-            d.spelled[k] = d.suffix[e];
-        for (unsigned k = 0; k < length && !place.done(); ++k)
-            place.put(d.spelled[k]);
+        for (std::size_t k = length; k-- > 0; e = d.prefix[e])
+            if (decoded + k < count)
+                d.stored[decoded + k] = d.suffix[e];
+        decoded = std::min(decoded + length, count);
         previous = static_cast<int>(code);
     }
+    place_rows(l, d.stored, decoded, out);
     (void)info;
-    return SHADEGEN_OK;
+    return status;
 }
 
 }  // namespace shadegen::formats

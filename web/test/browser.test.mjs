@@ -1,109 +1,23 @@
-// The page in a real browser: Debian's chromium, driven by playwright-core.
-// The site is served by Playwright's routing, so no server runs.
-//
-// SHADEGEN_SITE: the built site. SHADEGEN_NATIVE_BIN: the native shadegen,
-// SHADEGEN_NATIVE_VIEW: the native shadeview, SHADEGEN_NATIVE_PALETTE_TABLE:
-// the native palette_table test program (the library's table of a palette
-// file's own colours); the page's tables and pictures are held against
-// theirs. SHADEGEN_MAKE_SEEDS: the native make_seeds, which writes images
-// of every format and the hostile files. SHADEGEN_SAMPLE: examples/sample.pcx. CHROMIUM: the browser
-// (/usr/bin/chromium). SHADEGEN_SCREENSHOTS: a folder to save the page's
-// screenshots in, if any.
+// The page in a real browser (browser.mjs says which, and what it needs),
+// against the native programs' tables and pictures. SHADEGEN_SCREENSHOTS: a
+// folder to save the page's screenshots in, if any.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { extname, join } from "node:path";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { chromium } from "playwright-core";
-
+import {
+  browser, choose, download, downloadTable, makeSeeds, native, nativeTableN, nativeView, openPage, sample,
+  samplePalette, samplePath, scratch, scratchFile, shownCount, site, startBrowser, statusText, stopBrowser,
+} from "./browser.mjs";
 import * as files from "./files.mjs";
 
-const site = process.env.SHADEGEN_SITE;
-const nativeBin = process.env.SHADEGEN_NATIVE_BIN;
-const nativeView = process.env.SHADEGEN_NATIVE_VIEW;
-const nativePaletteTable = process.env.SHADEGEN_NATIVE_PALETTE_TABLE;
-const samplePath = process.env.SHADEGEN_SAMPLE;
-const makeSeeds = process.env.SHADEGEN_MAKE_SEEDS;
 const screenshots = process.env.SHADEGEN_SCREENSHOTS;
-const origin = "http://shadegen.test";
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 
-let browser;
-let scratch;
-
-before(async () => {
-  scratch = mkdtempSync(join(tmpdir(), "shadegen-web-"));
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  if (scratch) rmSync(scratch, { recursive: true, force: true });
-});
-
-async function openPage(query = "", viewport = { width: 1280, height: 800 }, options = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
-  await context.route(`${origin}/**`, (route) => {
-    const path = new URL(route.request().url()).pathname.replace(/^\/$/, "/index.html");
-    try {
-      route.fulfill({ body: readFileSync(join(site, path)), contentType: types[extname(path)] || "application/octet-stream" });
-    } catch {
-      route.fulfill({ status: 404, body: "not here" });
-    }
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
-  await page.goto(`${origin}/index.html${query}`);
-  await page.evaluate(() => window.shadegenPage.ready);
-  return { page, context, errors };
-}
-
-// A file of the test's own, in the scratch folder.
-function scratchFile(name, bytes) {
-  const path = join(scratch, name);
-  writeFileSync(path, bytes);
-  return path;
-}
-
-// What the native programs make of a file: shades.dat, and shades.png.
-function native(path, { picture = false } = {}) {
-  const dir = mkdtempSync(join(scratch, "native-"));
-  execFileSync(nativeBin, [path], { cwd: dir });
-  if (picture) execFileSync(nativeView, [path], { cwd: dir });
-  return { table: readFileSync(join(dir, "shades.dat")), picture: picture && readFileSync(join(dir, "shades.png")) };
-}
-
-// The native library's table of a palette file's own colours.
-function nativeTableN(path, bits = 8, index = 0) {
-  const out = join(mkdtempSync(join(scratch, "table-")), "table.dat");
-  execFileSync(nativePaletteTable, [path, out, String(bits), String(index)]);
-  return readFileSync(out);
-}
-
-const shownCount = (page) => page.evaluate(() => window.shadegenPage.shown);
-
-async function choose(page, path, input = "#palette-file") {
-  const shown = await shownCount(page);
-  await page.locator(input).setInputFiles(path);
-  await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
-}
-
-async function download(page, name) {
-  const [file] = await Promise.all([page.waitForEvent("download"), page.getByRole("link", { name }).click()]);
-  return readFileSync(await file.path());
-}
-
-const downloadTable = (page) => download(page, /shades\.dat/);
+before(startBrowser);
+after(stopBrowser);
 
 // Where the page's picture differs from a PNG's, or "".
 function pictureDifference(page, png) {
@@ -143,9 +57,6 @@ function previewWrong(page, steps, table) {
 }
 
 const sourcePixels = (page) => page.evaluate(() => Array.from(window.shadegenPage.state.source.pixels));
-const statusText = (page) => page.locator("#status").textContent();
-const sample = () => readFileSync(samplePath);
-const samplePalette = () => sample().subarray(sample().length - 768);
 
 test("the sample: the native table and picture, shading as the table says, a slider as long as the ramps", async () => {
   const { page, context, errors } = await openPage();
@@ -653,30 +564,4 @@ test("the first screen, the sample button, a phone, and the page opened from dis
   await local.waitForFunction((b) => window.shadegenPage.shown > b, before);
   assert.ok((await downloadTable(local)).equals(native(samplePath).table));
   await local.close();
-});
-
-test("speed: the sample's table shown, a slider step on 2048 x 2048 art, tables with and without SIMD", async () => {
-  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-  const { page, context } = await openPage();
-  for (let i = 0; i < 6; ++i) await choose(page, samplePath);
-  const loads = await page.evaluate(() => window.shadegenPage.timings.loads);
-  const big = 2048;
-  const palette = files.spreadPalette(256);
-  const pixels = files.patterned(big, big, 256);
-  await choose(page, scratchFile("big.png", files.indexedPng(big, big, pixels, palette)));
-  await page.evaluate(() => { window.shadegenPage.timings.steps = []; });
-  for (let steps = -10; steps <= 10; ++steps) await page.locator("#steps").fill(String(steps));
-  const steps = await page.evaluate(() => window.shadegenPage.timings.steps);
-  await context.close();
-  const times = {};
-  for (const module of ["simd", "scalar"]) {
-    const opened = await openPage(`?module=${module}`);
-    await choose(opened.page, samplePath);
-    assert.equal(await opened.page.evaluate(() => window.shadegenPage.moduleName), module);
-    times[module] = await opened.page.evaluate((n) => window.shadegenPage.tableMicroseconds(n), module === "simd" ? 2000 : 200);
-    await opened.context.close();
-  }
-  console.log(`the sample chosen to its table shown: first ${loads[0].toFixed(1)} ms, then median ${median(loads.slice(1)).toFixed(1)} ms`);
-  console.log(`a slider step on 2048 x 2048 art: first ${steps[0].toFixed(1)} ms, then median ${median(steps.slice(1)).toFixed(1)} ms, slowest ${Math.max(...steps.slice(1)).toFixed(1)} ms of script`);
-  console.log(`time per table in the browser: SIMD ${times.simd.toFixed(1)} µs, scalar ${times.scalar.toFixed(1)} µs`);
 });
