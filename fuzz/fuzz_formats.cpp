@@ -87,7 +87,8 @@ void check_pixels(std::span<const std::uint8_t> file)
     art::image inflated_first;
     const shadegen_status decoded_ahead = art::decode(file, ahead.inflater(), inflated_first);
     check(decoded_ahead == decoded, "inflating ahead gives another status");
-    check(decoded != SHADEGEN_OK || (inflated_first.pixels == as_it_goes.pixels && inflated_first.mask == as_it_goes.mask),
+    check(decoded != SHADEGEN_OK ||
+              (inflated_first.pixels == as_it_goes.pixels && inflated_first.mask == as_it_goes.mask),
           "inflating ahead gives other pixels");
 }
 

@@ -119,12 +119,9 @@ bool write_images(const std::string& dir)
     planar.planes = 3;
     planar.pixels = ramp(27, 8);
     const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
-        {"interlaced.png", png_file(png)},
-        {"offset.gif", gif_file(gif)},
-        {"runs.bmp", bmp_file(runs)},
-        {"layers.aseprite", aseprite_file(sprite)},
-        {"colours.pcx", encode_pcx(colours)},
-        {"planar.pcx", encode_pcx(planar)},
+        {"interlaced.png", png_file(png)},    {"offset.gif", gif_file(gif)},
+        {"runs.bmp", bmp_file(runs)},         {"layers.aseprite", aseprite_file(sprite)},
+        {"colours.pcx", encode_pcx(colours)}, {"planar.pcx", encode_pcx(planar)},
     };
     bool ok = true;
     for (const auto& [name, bytes] : files)

@@ -100,9 +100,9 @@ enum {
    programs and page holds images and files to these before it sizes
    anything from a header. */
 enum {
-    SHADEGEN_MAX_IMAGE_SIDE = 32767,     /* pixels a side */
+    SHADEGEN_MAX_IMAGE_SIDE = 32767,      /* pixels a side */
     SHADEGEN_MAX_IMAGE_PIXELS = 16777216, /* pixels in all: 4096 x 4096 */
-    SHADEGEN_MAX_FILE_SIZE = 268435456   /* bytes of a file the programs and the page read: 256 MiB */
+    SHADEGEN_MAX_FILE_SIZE = 268435456    /* bytes of a file the programs and the page read: 256 MiB */
 };
 
 /* What a call says of its inputs. The numbers are stable. */
@@ -131,13 +131,13 @@ typedef enum shadegen_status {
     SHADEGEN_ERR_NO_SUCH_PALETTE = 21,   /* fewer palettes in the file than the one asked for */
     /* What the image readers behind shadeview and the browser page say of
        an image's pixels (PNG, GIF, BMP, Aseprite; PCX has its own above). */
-    SHADEGEN_ERR_IMAGE_TOO_LARGE = 22,    /* over SHADEGEN_MAX_IMAGE_SIDE a side or SHADEGEN_MAX_IMAGE_PIXELS */
-    SHADEGEN_ERR_IMAGE_DIMENSIONS = 23,   /* an image of no pixels, or of bounds its format does not allow */
-    SHADEGEN_ERR_IMAGE_TRUNCATED = 24,    /* the pixel data ends early */
-    SHADEGEN_ERR_IMAGE_DAMAGED = 25,      /* the pixel data or the blocks around it are not what the format allows */
+    SHADEGEN_ERR_IMAGE_TOO_LARGE = 22,     /* over SHADEGEN_MAX_IMAGE_SIDE a side or SHADEGEN_MAX_IMAGE_PIXELS */
+    SHADEGEN_ERR_IMAGE_DIMENSIONS = 23,    /* an image of no pixels, or of bounds its format does not allow */
+    SHADEGEN_ERR_IMAGE_TRUNCATED = 24,     /* the pixel data ends early */
+    SHADEGEN_ERR_IMAGE_DAMAGED = 25,       /* the pixel data or the blocks around it are not what the format allows */
     SHADEGEN_ERR_IMAGE_TOO_MUCH_DATA = 26, /* compressed pixel data that inflates to more than the image */
-    SHADEGEN_ERR_IMAGE_KIND = 27,         /* a kind of image whose pixels are not read (an RGB sprite, say) */
-    SHADEGEN_ERR_NOT_IMAGE = 28           /* a file with no pixels: a palette file, not an image */
+    SHADEGEN_ERR_IMAGE_KIND = 27,          /* a kind of image whose pixels are not read (an RGB sprite, say) */
+    SHADEGEN_ERR_NOT_IMAGE = 28            /* a file with no pixels: a palette file, not an image */
 } shadegen_status;
 
 /*

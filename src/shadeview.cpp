@@ -137,8 +137,8 @@ int view(const char* path, const char* table_path)
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
         return 1;
 
-    const shadegen::view::source_image source{static_cast<int>(v.art.info.width),
-                                              static_cast<int>(v.art.info.height), v.art.pixels, v.art.mask};
+    const shadegen::view::source_image source{static_cast<int>(v.art.info.width), static_cast<int>(v.art.info.height),
+                                              v.art.pixels, v.art.mask};
     const auto picture = shadegen::view::draw_picture(v.palette, table, v.drawn ? &source : nullptr, v.colours);
     const auto png = shadegen::view::encode_png(picture.image, v.palette);
     if (png.empty() || !shadegen::files::replace_file(picture_name, png))

@@ -87,10 +87,10 @@ TEST(MapColours, LeavesAlphaZeroTransparentAndCountsOnlyColoursNotInThePalette)
     std::copy(std::begin(entries), std::end(entries), palette.bytes.begin());
     const art::nearest_colours nearest(palette, 3);
     const std::vector<std::uint8_t> rgba = {
-        200, 10, 10, 255,  // red, exactly
-        1,   2,  3,  0,    // transparent, whatever its colour
+        200, 10,  10,  255,  // red, exactly
+        1,   2,   3,   0,    // transparent, whatever its colour
         250, 250, 250, 128,  // near white, half transparent: mapped by its colour
-        200, 10, 10, 0,      // transparent, though a palette colour
+        200, 10,  10,  0,    // transparent, though a palette colour
     };
     std::vector<std::uint8_t> indices(4), mask(4);
     const art::mapping m = art::map_colours(rgba, nearest, indices, mask);
@@ -103,12 +103,12 @@ TEST(MapColours, LeavesAlphaZeroTransparentAndCountsOnlyColoursNotInThePalette)
 TEST(Swatches, AreTheOpaqueColoursInTheOrderTheyAppear)
 {
     const std::vector<std::uint8_t> rgba = {
-        0,  0,  0,  0,    // the transparent background: no colour
-        9,  8,  7,  255,  //
-        1,  2,  3,  255,  //
-        9,  8,  7,  255,  // again
-        0,  0,  0,  0,    //
-        4,  5,  6,  10,   // faint, but a colour
+        0, 0, 0, 0,    // the transparent background: no colour
+        9, 8, 7, 255,  //
+        1, 2, 3, 255,  //
+        9, 8, 7, 255,  // again
+        0, 0, 0, 0,    //
+        4, 5, 6, 10,   // faint, but a colour
     };
     const art::swatches s = art::swatch_colours(rgba);
     ASSERT_EQ(s.count, 3u);

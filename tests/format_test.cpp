@@ -155,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(png_case{"EightBits", 13, 7, 8, false, -1, 1, zlib_at(9)},
                       png_case{"EightBitsAdam7", 13, 7, 8, true, -1, 1, zlib_at(9)},
                       png_case{"FourBitsAdam7", 33, 9, 4, true, -1, 2, zlib_at(1)},
-                      png_case{"TwoBits", 11, 5, 2, false, -1, 1, zlib_at(6)},
-                      png_case{"OneBitAdam7", 17, 17, 1, true},
+                      png_case{"TwoBits", 11, 5, 2, false, -1, 1, zlib_at(6)}, png_case{"OneBitAdam7", 17, 17, 1, true},
                       png_case{"OnePixelAdam7", 1, 1, 8, true}, png_case{"Paeth", 40, 20, 8, false, 4},
                       png_case{"StoredInManyChunks", 300, 300, 8, false, -1, 7},
                       png_case{"TransparentEntries", 20, 10, 4, false, -1, 1, zlib_at(9), {255, 0, 128, 0}},
@@ -260,39 +259,38 @@ class GifPixels : public ::testing::TestWithParam<gif_case> {};
 
 TEST_P(GifPixels, AreGiflibs) { expect_giflib_image(gif_file(GetParam().image)); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GifPixels,
-    ::testing::Values(
-        gif_of("GlobalTable", 40, 30, 256), gif_of("TwoColours", 9, 7, 2), gif_of("FiveColoursPadded", 23, 5, 5),
-        gif_of("LocalTable", 40, 30, 16,
-               [](gif_image& g) {
-                   g.local = spread(16);
-                   g.global.clear();
-               }),
-        gif_of("Interlaced", 21, 19, 64, [](gif_image& g) { g.interlaced = true; }),
-        gif_of("OffsetOnItsScreen", 40, 30, 256,
-               [](gif_image& g) {
-                   g.screen_width = 60;
-                   g.screen_height = 50;
-                   g.left = 7;
-                   g.top = 5;
-               }),
-        gif_of("ReachingPastItsScreen", 20, 20, 16,
-               [](gif_image& g) {
-                   g.screen_width = 10;
-                   g.screen_height = 10;
-                   g.left = 5;
-                   g.top = 5;
-               }),
-        gif_of("TransparentIndex", 30, 20, 16, [](gif_image& g) { g.transparent = 3; }),
-        gif_of("DictionaryFillsAndClears", 300, 200, 256)),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GifPixels,
+                         ::testing::Values(gif_of("GlobalTable", 40, 30, 256), gif_of("TwoColours", 9, 7, 2),
+                                           gif_of("FiveColoursPadded", 23, 5, 5),
+                                           gif_of("LocalTable", 40, 30, 16,
+                                                  [](gif_image& g) {
+                                                      g.local = spread(16);
+                                                      g.global.clear();
+                                                  }),
+                                           gif_of("Interlaced", 21, 19, 64, [](gif_image& g) { g.interlaced = true; }),
+                                           gif_of("OffsetOnItsScreen", 40, 30, 256,
+                                                  [](gif_image& g) {
+                                                      g.screen_width = 60;
+                                                      g.screen_height = 50;
+                                                      g.left = 7;
+                                                      g.top = 5;
+                                                  }),
+                                           gif_of("ReachingPastItsScreen", 20, 20, 16,
+                                                  [](gif_image& g) {
+                                                      g.screen_width = 10;
+                                                      g.screen_height = 10;
+                                                      g.left = 5;
+                                                      g.top = 5;
+                                                  }),
+                                           gif_of("TransparentIndex", 30, 20, 16,
+                                                  [](gif_image& g) { g.transparent = 3; }),
+                                           gif_of("DictionaryFillsAndClears", 300, 200, 256)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // giflib's own encoder, whose LZW code widths our decoder must follow too.
 int write_gif_memory(GifFileType* gif, const GifByteType* data, int count)
 {
-    static_cast<file_bytes*>(gif->UserData)->insert(static_cast<file_bytes*>(gif->UserData)->end(), data,
-                                                     data + count);
+    static_cast<file_bytes*>(gif->UserData)->insert(static_cast<file_bytes*>(gif->UserData)->end(), data, data + count);
     return count;
 }
 
@@ -388,7 +386,8 @@ builder_case pcx_case(const char* name, std::uint8_t bits, std::uint8_t planes)
     if (colours) {
         expected.pixels.clear();
         for (std::size_t i = 0; i < image.pixels.size(); i += 3)
-            expected.pixels.insert(expected.pixels.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
+            expected.pixels.insert(expected.pixels.end(),
+                                   {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
     }
     return {name, encode_pcx(image), expected};
 }
@@ -466,40 +465,51 @@ std::vector<builder_case> builder_cases()
         pcx_case("Pcx4Bits", 4, 1),
         pcx_case("Pcx8Bits", 8, 1),
         pcx_case("Pcx24Bits", 8, 3),
-        sprite_case("SpriteOneCel", {visible}, {holed(0, 1, 1)}, "...."
-                                                                 ".5.."
-                                                                 ".55."),
-        sprite_case("SpriteRawCel", {visible}, {raw}, "...."
-                                                      ".5.."
-                                                      ".55."),
-        sprite_case("SpriteCelPartlyOffCanvas", {visible}, {holed(0, -1, 1)}, "...."
-                                                                              "...."
-                                                                              "5..."),
-        sprite_case("SpriteOverBackground", {background, visible}, {cel_of(0, 0, 0, 4, 3, std::vector<std::uint8_t>(12, 0)), holed(1, 2, 0)},
+        sprite_case("SpriteOneCel", {visible}, {holed(0, 1, 1)},
+                    "...."
+                    ".5.."
+                    ".55."),
+        sprite_case("SpriteRawCel", {visible}, {raw},
+                    "...."
+                    ".5.."
+                    ".55."),
+        sprite_case("SpriteCelPartlyOffCanvas", {visible}, {holed(0, -1, 1)},
+                    "...."
+                    "...."
+                    "5..."),
+        sprite_case("SpriteOverBackground", {background, visible},
+                    {cel_of(0, 0, 0, 4, 3, std::vector<std::uint8_t>(12, 0)), holed(1, 2, 0)},
                     "0050"
                     "0055"
                     "0000"),
-        sprite_case("SpriteHiddenLayer", {visible, hidden}, {full(1), holed(0, 0, 0)}, "5..."
-                                                                                        "55.."
-                                                                                        "...."),
-        sprite_case("SpriteHiddenGroup", {hidden_group, child, visible}, {full(1), holed(2, 2, 1)}, "...."
-                                                                                                    "..5."
-                                                                                                    "..55"),
-        sprite_case("SpriteVisibleGroup", {group, child}, {full(1)}, "7777"
-                                                                     "7777"
-                                                                     "7777"),
-        sprite_case("SpriteLayerOfNoOpacity", {clear_layer, visible}, {full(0), holed(1, 0, 0)}, "5..."
-                                                                                                 "55.."
-                                                                                                 "...."),
-        sprite_case("SpriteCelOfNoOpacity", {visible, visible}, {holed(0, 0, 0), see_through}, "5..."
-                                                                                               "55.."
-                                                                                               "...."),
-        sprite_case("SpriteZIndexBringsACelForward", {visible, visible}, {in_front, full(1)}, "7577"
-                                                                                              "7557"
-                                                                                              "7777"),
-        sprite_case("SpriteTileLayerNotDrawn", {tiles, visible}, {full(0), holed(1, 0, 0)}, "5..."
-                                                                                            "55.."
-                                                                                            "...."),
+        sprite_case("SpriteHiddenLayer", {visible, hidden}, {full(1), holed(0, 0, 0)},
+                    "5..."
+                    "55.."
+                    "...."),
+        sprite_case("SpriteHiddenGroup", {hidden_group, child, visible}, {full(1), holed(2, 2, 1)},
+                    "...."
+                    "..5."
+                    "..55"),
+        sprite_case("SpriteVisibleGroup", {group, child}, {full(1)},
+                    "7777"
+                    "7777"
+                    "7777"),
+        sprite_case("SpriteLayerOfNoOpacity", {clear_layer, visible}, {full(0), holed(1, 0, 0)},
+                    "5..."
+                    "55.."
+                    "...."),
+        sprite_case("SpriteCelOfNoOpacity", {visible, visible}, {holed(0, 0, 0), see_through},
+                    "5..."
+                    "55.."
+                    "...."),
+        sprite_case("SpriteZIndexBringsACelForward", {visible, visible}, {in_front, full(1)},
+                    "7577"
+                    "7557"
+                    "7777"),
+        sprite_case("SpriteTileLayerNotDrawn", {tiles, visible}, {full(0), holed(1, 0, 0)},
+                    "5..."
+                    "55.."
+                    "...."),
     };
 }
 

@@ -85,7 +85,9 @@
       id,
       index,
       facts,
-      what: facts.swatches ? `${facts.format ? formatName(facts.format) : "an image"} of swatches` : formatName(facts.format),
+      what: facts.swatches
+        ? `${facts.format ? formatName(facts.format) : "an image"} of swatches`
+        : formatName(facts.format),
       bits: bits || (facts.sixBit ? 6 : 8),
       art: null,
       artProblem: "",
@@ -172,7 +174,8 @@
   function artNote(state) {
     const { source } = state;
     let said = "";
-    if (source.past) said += ` ${plural(source.past, "pixel")} use entries past the palette's ${state.colours} colours.`;
+    if (source.past)
+      said += ` ${plural(source.past, "pixel")} use entries past the palette's ${state.colours} colours.`;
     if (source.inexact !== undefined)
       said += source.inexact
         ? ` ${plural(source.inexact, "pixel")} of colours not in the palette are drawn in their nearest palette colour.`
@@ -345,8 +348,7 @@
     document.body.classList.remove("dragging");
     const files = event.dataTransfer ? Array.from(event.dataTransfer.files) : [];
     if (!files.length) return;
-    const note =
-      files.length > 1 ? ` ${plural(files.length, "file")} were dropped; this one, the first, is used.` : "";
+    const note = files.length > 1 ? ` ${plural(files.length, "file")} were dropped; this one, the first, is used.` : "";
     take(files[0], note);
   }
 

@@ -29,7 +29,7 @@
     const colours = state.report.colours;
     const chain = (lighter) => {
       const out = [];
-      for (let x = c, seen = new Set([c]); ; ) {
+      for (let x = c, seen = new Set([c]); ;) {
         const next = lighter ? colours[x].lighter : colours[x].darker;
         if (seen.has(next)) break;
         seen.add(next);

@@ -46,26 +46,24 @@
 
   // The palette numbered `index` of a file, and what the file is.
   async function readPalette(file, index) {
-    const facts = withMemory(
-      [m._shadegen_web_palette_file_size(), m._shadegen_web_file_info_size()],
-      (out, info) => {
-        const described = m._shadegen_palette_file_describe(file.address, file.size, info);
-        if (described !== C.SHADEGEN_OK) return { status: described, format: 0, colours: 0, palettes: 1, sixBit: false };
-        const read = {
-          status: m._shadegen_web_file_info_status(info),
-          format: m._shadegen_web_file_info_format(info),
-          colours: m._shadegen_web_file_info_colours(info),
-          palettes: m._shadegen_web_file_info_palettes(info),
-          sixBit: m._shadegen_web_file_info_six_bit(info) !== 0,
-        };
-        if (read.status === C.SHADEGEN_OK) read.status = m._shadegen_palette_file_read_nth(file.address, file.size, index, out);
-        if (read.status === C.SHADEGEN_OK) {
-          read.palette = copyOut(m._shadegen_web_palette_file_palette(out), C.SHADEGEN_PALETTE_SIZE);
-          read.colours = m._shadegen_web_palette_file_colours(out);
-        }
-        return read;
-      },
-    );
+    const facts = withMemory([m._shadegen_web_palette_file_size(), m._shadegen_web_file_info_size()], (out, info) => {
+      const described = m._shadegen_palette_file_describe(file.address, file.size, info);
+      if (described !== C.SHADEGEN_OK) return { status: described, format: 0, colours: 0, palettes: 1, sixBit: false };
+      const read = {
+        status: m._shadegen_web_file_info_status(info),
+        format: m._shadegen_web_file_info_format(info),
+        colours: m._shadegen_web_file_info_colours(info),
+        palettes: m._shadegen_web_file_info_palettes(info),
+        sixBit: m._shadegen_web_file_info_six_bit(info) !== 0,
+      };
+      if (read.status === C.SHADEGEN_OK)
+        read.status = m._shadegen_palette_file_read_nth(file.address, file.size, index, out);
+      if (read.status === C.SHADEGEN_OK) {
+        read.palette = copyOut(m._shadegen_web_palette_file_palette(out), C.SHADEGEN_PALETTE_SIZE);
+        read.colours = m._shadegen_web_palette_file_colours(out);
+      }
+      return read;
+    });
     facts.size = file.size;
     if (facts.status !== C.SHADEGEN_ERR_PALETTE_FORMAT && facts.status !== C.SHADEGEN_ERR_NO_COLOUR_TABLE) return facts;
     // No palette in the file: an image of swatches, if it is an image of colours.
@@ -84,8 +82,16 @@
       palette.set(m.HEAPU8.subarray(out, out + C.SHADEGEN_PALETTE_SIZE));
       return n;
     });
-    return { ...facts, swatches: true, colours: count, palettes: 1, sixBit: false, palette: count <= 256 ? palette : undefined,
-      status: count === 0 ? C.SHADEGEN_ERR_PALETTE_EMPTY : count <= 256 ? C.SHADEGEN_OK : C.SHADEGEN_ERR_TOO_MANY_COLOURS };
+    return {
+      ...facts,
+      swatches: true,
+      colours: count,
+      palettes: 1,
+      sixBit: false,
+      palette: count <= 256 ? palette : undefined,
+      status:
+        count === 0 ? C.SHADEGEN_ERR_PALETTE_EMPTY : count <= 256 ? C.SHADEGEN_OK : C.SHADEGEN_ERR_TOO_MANY_COLOURS,
+    };
   }
 
   // Inflates a zlib stream made of `parts` of the file with the browser's
@@ -124,7 +130,11 @@
     }
     try {
       const { width, height } = bitmap;
-      if (width > C.SHADEGEN_MAX_IMAGE_SIDE || height > C.SHADEGEN_MAX_IMAGE_SIDE || width * height > C.SHADEGEN_MAX_IMAGE_PIXELS)
+      if (
+        width > C.SHADEGEN_MAX_IMAGE_SIDE ||
+        height > C.SHADEGEN_MAX_IMAGE_SIDE ||
+        width * height > C.SHADEGEN_MAX_IMAGE_PIXELS
+      )
         throw new Problem(C.SHADEGEN_ERR_IMAGE_TOO_LARGE);
       const canvas = new OffscreenCanvas(width, height);
       const context = canvas.getContext("2d", { colorSpace: "srgb" });
@@ -148,7 +158,8 @@
     if (!image) throw new Problem(0, "too large for this page");
     try {
       const status = m._shadegen_web_image_status(image);
-      if (status === C.SHADEGEN_ERR_NOT_IMAGE || status === C.SHADEGEN_ERR_NO_COLOUR_TABLE) return await browserDecode(file, status);
+      if (status === C.SHADEGEN_ERR_NOT_IMAGE || status === C.SHADEGEN_ERR_NO_COLOUR_TABLE)
+        return await browserDecode(file, status);
       if (status !== C.SHADEGEN_OK) throw new Problem(status);
       const count = m._shadegen_web_image_streams(image);
       const inflated = [];
@@ -173,9 +184,16 @@
       const width = m._shadegen_web_image_width(image);
       const height = m._shadegen_web_image_height(image);
       const pixels = m._shadegen_web_image_pixels(image);
-      if (m._shadegen_web_image_colours(image)) return { kind: "colours", width, height, rgba: copyOut(pixels, 4 * width * height) };
+      if (m._shadegen_web_image_colours(image))
+        return { kind: "colours", width, height, rgba: copyOut(pixels, 4 * width * height) };
       const mask = m._shadegen_web_image_mask(image);
-      return { kind: "indices", width, height, pixels: copyOut(pixels, width * height), mask: mask ? copyOut(mask, width * height) : null };
+      return {
+        kind: "indices",
+        width,
+        height,
+        pixels: copyOut(pixels, width * height),
+        mask: mask ? copyOut(mask, width * height) : null,
+      };
     } finally {
       m._shadegen_web_image_close(image);
     }
@@ -229,34 +247,69 @@
       for (let i = 0; i < pixels.length; ++i) if (pixels[i] >= colours && (!mask || mask[i])) ++past;
       let transparent = 0;
       if (mask) for (let i = 0; i < mask.length; ++i) if (!mask[i]) ++transparent;
-      return { width: art.width, height: art.height, pixels: pixels.slice(), mask: mask && mask.slice(), past, transparent };
+      return {
+        width: art.width,
+        height: art.height,
+        pixels: pixels.slice(),
+        mask: mask && mask.slice(),
+        past,
+        transparent,
+      };
     }
     const count = art.width * art.height;
-    return withMemory([4 * count, C.SHADEGEN_PALETTE_SIZE, count, count, 4, 4], (rgba, p, indices, mask, inexact, transparent) => {
-      m.HEAPU8.set(art.rgba, rgba);
-      m.HEAPU8.set(shown, p);
-      const start = performance.now();
-      m._shadegen_web_map_colours(rgba, count, p, colours, indices, mask, inexact, transparent);
-      const mapMilliseconds = performance.now() - start;
-      const seeThrough = m.HEAP32[transparent >> 2];
-      return {
-        width: art.width, height: art.height, pixels: copyOut(indices, count), mask: seeThrough ? copyOut(mask, count) : null,
-        inexact: m.HEAP32[inexact >> 2], transparent: seeThrough, mapMilliseconds,
-      };
-    });
+    return withMemory(
+      [4 * count, C.SHADEGEN_PALETTE_SIZE, count, count, 4, 4],
+      (rgba, p, indices, mask, inexact, transparent) => {
+        m.HEAPU8.set(art.rgba, rgba);
+        m.HEAPU8.set(shown, p);
+        const start = performance.now();
+        m._shadegen_web_map_colours(rgba, count, p, colours, indices, mask, inexact, transparent);
+        const mapMilliseconds = performance.now() - start;
+        const seeThrough = m.HEAP32[transparent >> 2];
+        return {
+          width: art.width,
+          height: art.height,
+          pixels: copyOut(indices, count),
+          mask: seeThrough ? copyOut(mask, count) : null,
+          inexact: m.HEAP32[inexact >> 2],
+          transparent: seeThrough,
+          mapMilliseconds,
+        };
+      },
+    );
   }
 
   // The picture shadeview draws, of the table's rows of the palette's colours.
   function picture(shown, table, colours, art) {
     return withMemory(
-      [C.SHADEGEN_PALETTE_SIZE, C.SHADEGEN_TABLE_SIZE, art ? art.pixels.length : 0, art && art.mask ? art.mask.length : 0, 4, 4, 4, 4],
+      [
+        C.SHADEGEN_PALETTE_SIZE,
+        C.SHADEGEN_TABLE_SIZE,
+        art ? art.pixels.length : 0,
+        art && art.mask ? art.mask.length : 0,
+        4,
+        4,
+        4,
+        4,
+      ],
       (p, t, pixels, mask, w, h, y, rowHeight) => {
         m.HEAPU8.set(shown, p);
         m.HEAPU8.set(table, t);
         if (art) m.HEAPU8.set(art.pixels, pixels);
         if (art && art.mask) m.HEAPU8.set(art.mask, mask);
-        const at = m._shadegen_web_picture(p, t, colours, art ? pixels : 0, art && art.mask ? mask : 0, art ? art.width : 0,
-          art ? art.height : 0, w, h, y, rowHeight);
+        const at = m._shadegen_web_picture(
+          p,
+          t,
+          colours,
+          art ? pixels : 0,
+          art && art.mask ? mask : 0,
+          art ? art.width : 0,
+          art ? art.height : 0,
+          w,
+          h,
+          y,
+          rowHeight,
+        );
         if (!at) throw new Problem(0, "too large for this page");
         const width = m.HEAP32[w >> 2];
         const height = m.HEAP32[h >> 2];
@@ -275,8 +328,10 @@
       const messages = {};
       const formats = {};
       for (const [name, value] of Object.entries(C)) {
-        if (name.startsWith("SHADEGEN_ERR_") || name === "SHADEGEN_OK") messages[value] = m.UTF8ToString(m._shadegen_status_message(value));
-        if (name.startsWith("SHADEGEN_PALETTE_") && name !== "SHADEGEN_PALETTE_SIZE") formats[value] = m.UTF8ToString(m._shadegen_web_format_name(value));
+        if (name.startsWith("SHADEGEN_ERR_") || name === "SHADEGEN_OK")
+          messages[value] = m.UTF8ToString(m._shadegen_status_message(value));
+        if (name.startsWith("SHADEGEN_PALETTE_") && name !== "SHADEGEN_PALETTE_SIZE")
+          formats[value] = m.UTF8ToString(m._shadegen_web_format_name(value));
       }
       return { constants: C, messages, formats, version: m.UTF8ToString(m._shadegen_version_string()) };
     },
@@ -308,13 +363,16 @@
     // Everything to show of a palette and, if given, the art of a file.
     async render({ palette, colours, bits, art }) {
       const shown = widened(palette, bits);
-      const result = withMemory([C.SHADEGEN_PALETTE_SIZE, C.SHADEGEN_TABLE_SIZE, m._shadegen_web_report_size()], (p, t, r) => {
-        m.HEAPU8.set(palette, p);
-        const status = m._shadegen_table_n(p, colours, bits, t);
-        if (status !== C.SHADEGEN_OK) throw new Problem(status);
-        m._shadegen_report_n(p, colours, bits, r);
-        return { table: copyOut(t, C.SHADEGEN_TABLE_SIZE), report: report(r, colours) };
-      });
+      const result = withMemory(
+        [C.SHADEGEN_PALETTE_SIZE, C.SHADEGEN_TABLE_SIZE, m._shadegen_web_report_size()],
+        (p, t, r) => {
+          m.HEAPU8.set(palette, p);
+          const status = m._shadegen_table_n(p, colours, bits, t);
+          if (status !== C.SHADEGEN_OK) throw new Problem(status);
+          m._shadegen_report_n(p, colours, bits, r);
+          return { table: copyOut(t, C.SHADEGEN_TABLE_SIZE), report: report(r, colours) };
+        },
+      );
       const source = art ? artIndices(await artOf(fileOf(art)), shown, colours) : testPicture(colours);
       result.picture = picture(shown, result.table, colours, art ? source : null);
       result.shown = shown;

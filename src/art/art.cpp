@@ -36,17 +36,14 @@ shadegen_status hand_over(const void* context, int stream, formats::stream_parts
     std::copy_n(s.bytes.begin(), std::min(s.bytes.size(), out.size()), out.begin());
     if (s.status != SHADEGEN_OK)
         return s.status;
-    return s.bytes.size() < out.size() ? SHADEGEN_ERR_IMAGE_TRUNCATED
+    return s.bytes.size() < out.size()   ? SHADEGEN_ERR_IMAGE_TRUNCATED
            : s.bytes.size() > out.size() ? SHADEGEN_ERR_IMAGE_TOO_MUCH_DATA
                                          : SHADEGEN_OK;
 }
 
 }  // namespace
 
-formats::inflater inflated_ahead::inflater() const
-{
-    return {hand_over, &streams_};
-}
+formats::inflater inflated_ahead::inflater() const { return {hand_over, &streams_}; }
 
 nearest_colours::nearest_colours(const eight_bit_palette& palette, int colours)
     : palette_(palette), first_(cell_count + 1)

@@ -125,8 +125,7 @@ shadegen_status read_cel(const bytes& file, std::size_t at, std::size_t size, ce
         if (c.type == raw_cel && c.data_size < std::size_t{c.width} * c.height)
             return SHADEGEN_ERR_IMAGE_TRUNCATED;
         constexpr std::size_t most_inflated_per_byte = 1032;  // as deflate makes at most
-        if (c.type == compressed_cel &&
-            (c.data_size + 1) * most_inflated_per_byte < std::size_t{c.width} * c.height)
+        if (c.type == compressed_cel && (c.data_size + 1) * most_inflated_per_byte < std::size_t{c.width} * c.height)
             return SHADEGEN_ERR_IMAGE_TRUNCATED;
     }
     out = c;
@@ -170,7 +169,7 @@ shadegen_status read_frame(const bytes& file, frame_facts& out)
     }
     if (chunks.broken())
         return file.size() < header_size + std::size_t{file.le32(header_size)} ? SHADEGEN_ERR_IMAGE_TRUNCATED
-                                                                                 : SHADEGEN_ERR_IMAGE_DAMAGED;
+                                                                               : SHADEGEN_ERR_IMAGE_DAMAGED;
     out = f;
     return SHADEGEN_OK;
 }
@@ -395,7 +394,7 @@ shadegen_status decode_aseprite(const bytes& file, const image_info& info, const
         if (c.type == compressed_cel) {
             const std::span<std::uint8_t> into = cel_pixels.first(count);
             if (const shadegen_status s = inflate.inflate(inflate.context, cels[i].stream,
-                                                           stream_parts::single(file.at(c.data, c.data_size)), into);
+                                                          stream_parts::single(file.at(c.data, c.data_size)), into);
                 s != SHADEGEN_OK)
                 return s;
             pixels = into;

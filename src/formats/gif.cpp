@@ -65,10 +65,7 @@ struct gif_layout {
 
     std::uint32_t shown_width() const { return std::max(screen_width, left + width); }
     std::uint32_t shown_height() const { return std::max(screen_height, top + height); }
-    bool covers_screen() const
-    {
-        return left == 0 && top == 0 && width == shown_width() && height == shown_height();
-    }
+    bool covers_screen() const { return left == 0 && top == 0 && width == shown_width() && height == shown_height(); }
 };
 
 // Walks to the first image. Its status: OK; SHADEGEN_ERR_IMAGE_DIMENSIONS
@@ -257,7 +254,7 @@ reading read_gif_palette(const bytes& file)
     if (global)
         return table(header_size, screen);
     const bool ended = file.has(at, 1) && file.u8(at) == 0x3B;
-    return failed(ended ? SHADEGEN_ERR_NO_COLOUR_TABLE
+    return failed(ended             ? SHADEGEN_ERR_NO_COLOUR_TABLE
                   : file.has(at, 1) ? SHADEGEN_ERR_PALETTE_ENTRY
                                     : SHADEGEN_ERR_PALETTE_TRUNCATED);
 }

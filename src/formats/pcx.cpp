@@ -187,8 +187,8 @@ reading read_pcx_palette(const bytes& file)
     // 8 bits: the last 768 bytes, as the shadegen program takes them.
     if (file.size() < pcx_header_size + palette_size)
         return failed(SHADEGEN_ERR_PALETTE_TRUNCATED, static_cast<int>(colour_count));
-    return read_colour_table(file, SHADEGEN_PALETTE_PCX, file.size() - palette_size, static_cast<int>(colour_count),
-                             3, false);
+    return read_colour_table(file, SHADEGEN_PALETTE_PCX, file.size() - palette_size, static_cast<int>(colour_count), 3,
+                             false);
 }
 
 shadegen_status describe_pcx(const bytes& file, image_info& info)

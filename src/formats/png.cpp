@@ -42,8 +42,8 @@ struct png_layout {
     std::uint32_t width = 0, height = 0;
     unsigned depth = 0;
     bool interlaced = false;
-    std::size_t first_idat = 0;  // the first IDAT chunk's length field
-    std::size_t compressed = 0;  // bytes in the IDAT chunks
+    std::size_t first_idat = 0;                           // the first IDAT chunk's length field
+    std::size_t compressed = 0;                           // bytes in the IDAT chunks
     std::size_t transparency = 0, transparency_size = 0;  // the tRNS chunk's data
 
     std::span<const pass> passes() const { return interlaced ? std::span<const pass>(adam7) : whole_image; }
@@ -220,8 +220,7 @@ shadegen_status png_stream(const bytes& file, int, stream_parts& parts, std::siz
     return SHADEGEN_OK;
 }
 
-shadegen_status decode_png(const bytes& file, const image_info& info, const inflater& inflate,
-                           const image_buffers& out)
+shadegen_status decode_png(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out)
 {
     png_layout l;
     if (const shadegen_status s = read_layout(file, l); s != SHADEGEN_OK)

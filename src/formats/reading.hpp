@@ -147,27 +147,32 @@ inline bool within_limits(std::uint64_t width, std::uint64_t height)
 bool is_png(const bytes& file);
 reading read_png_palette(const bytes& file);
 shadegen_status describe_png(const bytes& file, image_info& info);
-shadegen_status decode_png(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+shadegen_status decode_png(const bytes& file, const image_info& info, const inflater& inflate,
+                           const image_buffers& out);
 
 bool is_gif(const bytes& file);
 reading read_gif_palette(const bytes& file);
 shadegen_status describe_gif(const bytes& file, image_info& info);
-shadegen_status decode_gif(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+shadegen_status decode_gif(const bytes& file, const image_info& info, const inflater& inflate,
+                           const image_buffers& out);
 
 bool is_bmp(const bytes& file);
 reading read_bmp_palette(const bytes& file);
 shadegen_status describe_bmp(const bytes& file, image_info& info);
-shadegen_status decode_bmp(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+shadegen_status decode_bmp(const bytes& file, const image_info& info, const inflater& inflate,
+                           const image_buffers& out);
 
 bool is_aseprite(const bytes& file);
 reading read_aseprite_palette(const bytes& file);
 shadegen_status describe_aseprite(const bytes& file, image_info& info);
-shadegen_status decode_aseprite(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+shadegen_status decode_aseprite(const bytes& file, const image_info& info, const inflater& inflate,
+                                const image_buffers& out);
 
 bool is_pcx(const bytes& file);
 reading read_pcx_palette(const bytes& file);
 shadegen_status describe_pcx(const bytes& file, image_info& info);
-shadegen_status decode_pcx(const bytes& file, const image_info& info, const inflater& inflate, const image_buffers& out);
+shadegen_status decode_pcx(const bytes& file, const image_info& info, const inflater& inflate,
+                           const image_buffers& out);
 // The zlib streams of the images that keep their pixels in them.
 shadegen_status png_stream(const bytes& file, int stream, stream_parts& parts, std::size_t& inflated);
 shadegen_status aseprite_stream(const bytes& file, int stream, stream_parts& parts, std::size_t& inflated);

@@ -44,13 +44,14 @@ shadegen_status read_file_view(std::span<const std::uint8_t> file, const formats
         if (!trailing_palette(file, v.palette))
             return SHADEGEN_ERR_NO_PALETTE;
         v.tail = true;
-        v.not_drawn = !pcx          ? "it is not an image"
+        v.not_drawn = !pcx         ? "it is not an image"
                       : recognised ? shadegen_status_message(status)
                                    : "its header is of no kind of PCX image that is read";
     } else {
         return status;  // a palette file or image whose palette cannot be used
     }
-    v.missing_marker = v.tail && pcx && file.size() > palette_size && file[file.size() - palette_size - 1] != pcx_palette_marker;
+    v.missing_marker =
+        v.tail && pcx && file.size() > palette_size && file[file.size() - palette_size - 1] != pcx_palette_marker;
 
     if (v.not_drawn.empty() && !formats::is_image_format(facts.format)) {
         v.not_drawn = "it is " + v.what + ", with no image";

@@ -308,9 +308,8 @@ picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& ta
             for (int sy = 0; sy < source->height; sy += copy.shrink, out_y += copy.zoom) {
                 int out_x = copy.x;
                 for (int sx = 0; sx < source->width; sx += copy.shrink, out_x += copy.zoom) {
-                    const std::size_t at =
-                        static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
-                        static_cast<std::size_t>(sx);
+                    const std::size_t at = static_cast<std::size_t>(sy) * static_cast<std::size_t>(source->width) +
+                                           static_cast<std::size_t>(sx);
                     if (!source->mask.empty() && source->mask[at] == 0) {
                         image.clear(out_x, out_y, copy.zoom, copy.zoom);
                         continue;

@@ -186,8 +186,9 @@ SHADEGEN_WEB int shadegen_web_image_decode(web_image* image, const int* filled, 
         return image->status;
     image->inflated.clear();
     for (std::size_t k = 0; k < image->streams.size(); ++k)
-        image->inflated.push_back({std::span<const std::uint8_t>(image->streams[k]).first(static_cast<std::size_t>(filled[k])),
-                                   static_cast<shadegen_status>(statuses[k])});
+        image->inflated.push_back(
+            {std::span<const std::uint8_t>(image->streams[k]).first(static_cast<std::size_t>(filled[k])),
+             static_cast<shadegen_status>(statuses[k])});
     const art::inflated_ahead ahead(image->inflated);
     image->status = art::decode(image->file, ahead.inflater(), image->decoded);
     return image->status;
@@ -213,8 +214,9 @@ SHADEGEN_WEB int shadegen_web_map_colours(const std::uint8_t* rgba, int pixels, 
     std::memcpy(p.bytes.data(), palette, p.bytes.size());
     const auto count = static_cast<std::size_t>(pixels);
     const art::nearest_colours nearest(p, colours);
-    const art::mapping m = art::map_colours(std::span<const std::uint8_t>(rgba, 4 * count), nearest,
-                                            std::span<std::uint8_t>(indices, count), std::span<std::uint8_t>(mask, count));
+    const art::mapping m =
+        art::map_colours(std::span<const std::uint8_t>(rgba, 4 * count), nearest,
+                         std::span<std::uint8_t>(indices, count), std::span<std::uint8_t>(mask, count));
     *inexact = static_cast<int>(m.inexact);
     *transparent = static_cast<int>(m.transparent);
     return 0;
@@ -249,7 +251,8 @@ SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, con
     if (copy == nullptr)
         return nullptr;
     std::memcpy(copy->data(), table, copy->size());
-    const std::size_t count = pixels == nullptr ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t count =
+        pixels == nullptr ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const shadegen::view::source_image source{width, height, std::span<const std::uint8_t>(pixels, count),
                                               std::span<const std::uint8_t>(mask, mask == nullptr ? 0 : count)};
     const shadegen::view::picture picture =

@@ -172,48 +172,114 @@ inline std::vector<hostile_image> hostile_images()
          }(),
          SHADEGEN_OK, SHADEGEN_ERR_PCX_TRUNCATED},
         // PNG
-        {"huge.png", [&] { auto b = good_png; put_be32_at(b, 16, 40000); return b; }(), SHADEGEN_OK,
-         SHADEGEN_ERR_IMAGE_TOO_LARGE},
-        {"too_many_pixels.png", [&] { auto b = good_png; put_be32_at(b, 16, 5000); put_be32_at(b, 20, 5000); return b; }(),
+        {"huge.png",
+         [&] {
+             auto b = good_png;
+             put_be32_at(b, 16, 40000);
+             return b;
+         }(),
          SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TOO_LARGE},
-        {"no_width.png", [&] { auto b = good_png; put_be32_at(b, 16, 0); return b; }(), SHADEGEN_OK,
-         SHADEGEN_ERR_IMAGE_DIMENSIONS},
+        {"too_many_pixels.png",
+         [&] {
+             auto b = good_png;
+             put_be32_at(b, 16, 5000);
+             put_be32_at(b, 20, 5000);
+             return b;
+         }(),
+         SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TOO_LARGE},
+        {"no_width.png",
+         [&] {
+             auto b = good_png;
+             put_be32_at(b, 16, 0);
+             return b;
+         }(),
+         SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DIMENSIONS},
         {"sixteen_bit_indices.png", with_byte(good_png, 24, 16), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DAMAGED},
         {"true_colour.png", png_file(sixteen, 2), SHADEGEN_ERR_NO_COLOUR_TABLE, SHADEGEN_ERR_NO_COLOUR_TABLE},
         {"cut_in_its_data.png", cut(good_png, good_png.size() - 200), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TRUNCATED},
-        {"claims_more_than_its_data.png", [&] { auto b = good_png; put_be32_at(b, 20, 4096); return b; }(),
+        {"claims_more_than_its_data.png",
+         [&] {
+             auto b = good_png;
+             put_be32_at(b, 20, 4096);
+             return b;
+         }(),
          SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TRUNCATED},
         {"unknown_filter.png", png_file(spoilt), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DAMAGED},
-        {"not_zlib.png", [&] { auto b = good_png; b[33 + 768 + 12 + 8] ^= 0xFF; return b; }(), SHADEGEN_OK,
-         SHADEGEN_ERR_IMAGE_DAMAGED},
+        {"not_zlib.png",
+         [&] {
+             auto b = good_png;
+             b[33 + 768 + 12 + 8] ^= 0xFF;
+             return b;
+         }(),
+         SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DAMAGED},
         // GIF
         {"lzw_code_out_of_turn.gif", bad_code, SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DAMAGED},
         {"code_size_12.gif", with_byte(good_gif, gif_local_table + 768, 12), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DAMAGED},
-        {"data_cut_short.gif", [&] { auto b = cut(good_gif, good_gif.size() - 300); b.push_back(0); return b; }(),
+        {"data_cut_short.gif",
+         [&] {
+             auto b = cut(good_gif, good_gif.size() - 300);
+             b.push_back(0);
+             return b;
+         }(),
          SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TRUNCATED},
         {"no_image.gif", no_image, SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DIMENSIONS},
-        {"huge_screen.gif", [&] { auto b = good_gif; put_u16(b, 13 + 8 + 5, 65535); put_u16(b, 13 + 8 + 7, 65535); return b; }(),
+        {"huge_screen.gif",
+         [&] {
+             auto b = good_gif;
+             put_u16(b, 13 + 8 + 5, 65535);
+             put_u16(b, 13 + 8 + 7, 65535);
+             return b;
+         }(),
          SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TOO_LARGE},
         // BMP
         {"runs_cut_short.bmp", cut(good_runs, good_runs.size() - 40), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TRUNCATED},
         {"rows_cut_short.bmp", cut(bmp_file(bmp), 14 + 40 + 8 + 100), SHADEGEN_ERR_PALETTE_ENTRY,
          SHADEGEN_ERR_IMAGE_TRUNCATED},
-        {"no_width.bmp", [&] { auto b = good_runs; put_le32_at(b, 18, 0); return b; }(), SHADEGEN_OK,
-         SHADEGEN_ERR_IMAGE_DIMENSIONS},
-        {"huge.bmp", [&] { auto b = good_runs; put_le32_at(b, 18, 0x7FFFFFFF); return b; }(), SHADEGEN_OK,
-         SHADEGEN_ERR_IMAGE_TOO_LARGE},
-        {"jpeg_inside.bmp", [&] { auto b = good_runs; put_le32_at(b, 30, 4); return b; }(), SHADEGEN_OK,
-         SHADEGEN_ERR_IMAGE_KIND},
-        {"pixels_past_the_end.bmp", [&] { auto b = good_runs; put_le32_at(b, 10, 1u << 30); return b; }(),
+        {"no_width.bmp",
+         [&] {
+             auto b = good_runs;
+             put_le32_at(b, 18, 0);
+             return b;
+         }(),
+         SHADEGEN_OK, SHADEGEN_ERR_IMAGE_DIMENSIONS},
+        {"huge.bmp",
+         [&] {
+             auto b = good_runs;
+             put_le32_at(b, 18, 0x7FFFFFFF);
+             return b;
+         }(),
+         SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TOO_LARGE},
+        {"jpeg_inside.bmp",
+         [&] {
+             auto b = good_runs;
+             put_le32_at(b, 30, 4);
+             return b;
+         }(),
+         SHADEGEN_OK, SHADEGEN_ERR_IMAGE_KIND},
+        {"pixels_past_the_end.bmp",
+         [&] {
+             auto b = good_runs;
+             put_le32_at(b, 10, 1u << 30);
+             return b;
+         }(),
          SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TRUNCATED},
         // Aseprite
         {"rgba.aseprite", with_byte(good_sprite, 12, 32), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_KIND},
         {"cel_bomb.aseprite", aseprite_file(cel_bomb), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TOO_MUCH_DATA},
         {"huge_cel.aseprite", aseprite_file(huge_cel), SHADEGEN_OK, SHADEGEN_ERR_IMAGE_TOO_LARGE},
-        {"cel_cut_short.aseprite", [&] { auto b = cut(good_sprite, good_sprite.size() - 100); return b; }(),
+        {"cel_cut_short.aseprite",
+         [&] {
+             auto b = cut(good_sprite, good_sprite.size() - 100);
+             return b;
+         }(),
          SHADEGEN_ERR_PALETTE_TRUNCATED, SHADEGEN_ERR_IMAGE_TRUNCATED},
-        {"no_frames.aseprite", [&] { auto b = good_sprite; put_u16(b, 6, 0); return b; }(), SHADEGEN_ERR_PALETTE_EMPTY,
-         SHADEGEN_ERR_IMAGE_DIMENSIONS},
+        {"no_frames.aseprite",
+         [&] {
+             auto b = good_sprite;
+             put_u16(b, 6, 0);
+             return b;
+         }(),
+         SHADEGEN_ERR_PALETTE_EMPTY, SHADEGEN_ERR_IMAGE_DIMENSIONS},
     };
 }
 

@@ -66,8 +66,8 @@ inline file_bytes packed(const std::uint8_t* indices, std::size_t count, unsigne
 {
     file_bytes out((count * depth + 7) / 8, 0);
     for (std::size_t x = 0; x < count; ++x)
-        out[x * depth / 8] = static_cast<std::uint8_t>(out[x * depth / 8] |
-                                                       (indices[x] & ((1u << depth) - 1)) << (8 - depth - x * depth % 8));
+        out[x * depth / 8] = static_cast<std::uint8_t>(out[x * depth / 8] | (indices[x] & ((1u << depth) - 1))
+                                                                                << (8 - depth - x * depth % 8));
     return out;
 }
 
@@ -114,10 +114,10 @@ inline file_bytes png_file(const png_spec& image)
     struct pass {
         std::uint32_t x, y, dx, dy;
     };
-    const std::vector<pass> passes = image.interlaced ? std::vector<pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
-                                                                          {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
-                                                                          {0, 1, 1, 2}}
-                                                      : std::vector<pass>{{0, 0, 1, 1}};
+    const std::vector<pass> passes = image.interlaced
+                                         ? std::vector<pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                         : std::vector<pass>{{0, 0, 1, 1}};
     const bool indexed = image.colour_type == 3;
     const std::size_t bytes_per_pixel = indexed ? 1 : 3;
     file_bytes data;
@@ -131,8 +131,8 @@ inline file_bytes png_file(const png_spec& image)
                     values.push_back(image.pixels[(std::size_t{y} * image.width + x) * bytes_per_pixel + j]);
             if (values.empty())
                 break;
-            const file_bytes row = indexed ? packed(values.data(), values.size(), image.depth)
-                                           : file_bytes(values.begin(), values.end());
+            const file_bytes row =
+                indexed ? packed(values.data(), values.size(), image.depth) : file_bytes(values.begin(), values.end());
             const unsigned filter = image.filter >= 0 ? static_cast<unsigned>(image.filter) : row_number++ % 5;
             const file_bytes line = png_filtered(filter, row, above, bytes_per_pixel);
             data.insert(data.end(), line.begin(), line.end());
@@ -385,7 +385,8 @@ inline file_bytes bmp_file(const bmp_image& image)
         put_le16(out, 1);
         put_le16(out, image.bits);
         const std::uint32_t compression = image.runs ? (image.bits == 8 ? 1 : 2) : 0;
-        for (const std::uint32_t v : {compression, static_cast<std::uint32_t>(data.size()), 2835u, 2835u, image.used, 0u})
+        for (const std::uint32_t v :
+             {compression, static_cast<std::uint32_t>(data.size()), 2835u, 2835u, image.used, 0u})
             put_le32(out, v);
     }
     put_rgb(out, image.palette, entry, true);

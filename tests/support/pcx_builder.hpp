@@ -74,9 +74,10 @@ inline void encode_runs(std::vector<std::uint8_t>& out, const std::vector<std::u
 
 inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
 {
-    const std::uint16_t line = image.bytes_per_line != 0
-                                   ? image.bytes_per_line
-                                   : static_cast<std::uint16_t>(((image.width * image.bits_per_pixel + 7u) / 8 + 1u) & ~1u);
+    const std::uint16_t line =
+        image.bytes_per_line != 0
+            ? image.bytes_per_line
+            : static_cast<std::uint16_t>(((image.width * image.bits_per_pixel + 7u) / 8 + 1u) & ~1u);
     std::vector<std::uint8_t> out = encode_pcx_header(image, line);
 
     // Scan lines of `line` bytes per plane: indices of 8 bits a byte each;
@@ -94,8 +95,8 @@ inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
                     scan[p * line + x] = p < 3 ? image.pixels[3 * at + p] : 255;
             } else if (bits == 1) {
                 for (std::size_t p = 0; p < planes && x / 8 < line; ++p)
-                    scan[p * line + x / 8] = static_cast<std::uint8_t>(
-                        scan[p * line + x / 8] | (image.pixels[at] >> p & 1) << (7 - x % 8));
+                    scan[p * line + x / 8] =
+                        static_cast<std::uint8_t>(scan[p * line + x / 8] | (image.pixels[at] >> p & 1) << (7 - x % 8));
             } else if (x * bits / 8 < line) {
                 scan[x * bits / 8] = static_cast<std::uint8_t>(
                     scan[x * bits / 8] | (image.pixels[at] & ((1u << bits) - 1)) << (8 - bits - x * bits % 8));

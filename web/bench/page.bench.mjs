@@ -73,7 +73,9 @@ try {
   await choose(page, scratchFile("palette.gpl", files.gimp(palette)));
   for (const name of Object.keys(art)) {
     const { ours, browser } = await artLoadAgainstBrowser(page, name, 5);
-    console.log(`${name} (2048 x 2048) as art: ${ms(ours)} against the browser's ${ms(browser)}: ${(ours / browser).toFixed(2)}x`);
+    console.log(
+      `${name} (2048 x 2048) as art: ${ms(ours)} against the browser's ${ms(browser)}: ${(ours / browser).toFixed(2)}x`,
+    );
   }
 
   await page.evaluate(() => {
@@ -102,7 +104,10 @@ try {
   for (const module of ["simd", "scalar"]) {
     const opened = await openPage(`?module=${module}`);
     await choose(opened.page, samplePath);
-    times[module] = await opened.page.evaluate((n) => window.shadegenPage.tableMicroseconds(n), module === "simd" ? 2000 : 200);
+    times[module] = await opened.page.evaluate(
+      (n) => window.shadegenPage.tableMicroseconds(n),
+      module === "simd" ? 2000 : 200,
+    );
     await opened.context.close();
   }
   console.log(`time per table in the browser: SIMD ${times.simd.toFixed(1)} µs, scalar ${times.scalar.toFixed(1)} µs`);

@@ -9,8 +9,25 @@ import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import {
-  browser, choose, download, downloadTable, makeSeeds, native, nativeTableN, nativeView, openPage, sample,
-  samplePalette, samplePath, scratch, scratchFile, shownCount, site, startBrowser, statusText, stopBrowser,
+  browser,
+  choose,
+  download,
+  downloadTable,
+  makeSeeds,
+  native,
+  nativeTableN,
+  nativeView,
+  openPage,
+  sample,
+  samplePalette,
+  samplePath,
+  scratch,
+  scratchFile,
+  shownCount,
+  site,
+  startBrowser,
+  statusText,
+  stopBrowser,
 } from "./browser.mjs";
 import * as files from "./files.mjs";
 
@@ -263,7 +280,11 @@ test("a file that cannot be used leaves what is shown as it was, and says what i
   const status = await statusText(page);
   const cases = [
     ["cut.pcx", sample().subarray(0, 104), /cut\.pcx cannot be used: a PCX image of only 104 bytes/],
-    ["many.gpl", files.gimp(files.spreadPalette(448)), /many\.gpl cannot be used: a GIMP palette of 448 colours; a table holds 256/],
+    [
+      "many.gpl",
+      files.gimp(files.spreadPalette(448)),
+      /many\.gpl cannot be used: a GIMP palette of 448 colours; a table holds 256/,
+    ],
     ["broken.gpl", "GIMP Palette\n1 2 300\n", /broken\.gpl cannot be used: .*malformed or out of range/],
     ["words.txt", "hello\n", /words\.txt cannot be used: not a palette file/],
   ];
@@ -287,16 +308,36 @@ test("a file that cannot be used leaves what is shown as it was, and says what i
 // (make_seeds --hostile writes them; tests/support/hostile_images.hpp
 // builds them).
 const hostileCases = [
-  ["bomb.png", "#art-file", /bomb\.png cannot be shaded: a PNG image, but the image's compressed pixel data holds more than the image\./],
+  [
+    "bomb.png",
+    "#art-file",
+    /bomb\.png cannot be shaded: a PNG image, but the image's compressed pixel data holds more than the image\./,
+  ],
   ["colour_count.bmp", "#art-file", null, /Art: colour_count\.bmp, 32 × 32 pixels\./],
-  ["local_table_cut.gif", "#palette-file", /local_table_cut\.gif cannot be used: a GIF image of only \d+ bytes: it ends before its palette/],
-  ["local_table_cut.gif", "#art-file", /local_table_cut\.gif cannot be shaded: a GIF image, but the image's pixel data ends early/],
+  [
+    "local_table_cut.gif",
+    "#palette-file",
+    /local_table_cut\.gif cannot be used: a GIF image of only \d+ bytes: it ends before its palette/,
+  ],
+  [
+    "local_table_cut.gif",
+    "#art-file",
+    /local_table_cut\.gif cannot be shaded: a GIF image, but the image's pixel data ends early/,
+  ],
   ["planes_255.pcx", "#art-file", /planes_255\.pcx cannot be shaded: not an image this page reads/],
   ["four_planes_claiming_much.pcx", "#art-file", /cannot be shaded: a PCX image, but PCX image data ends early/],
-  ["huge.png", "#art-file", /huge\.png cannot be shaded: a PNG image, but the image is larger than 32,767 pixels a side/],
+  [
+    "huge.png",
+    "#art-file",
+    /huge\.png cannot be shaded: a PNG image, but the image is larger than 32,767 pixels a side/,
+  ],
   ["unknown_filter.png", "#art-file", /a PNG image, but the image's pixel data is damaged/],
   ["lzw_code_out_of_turn.gif", "#art-file", /a GIF image, but the image's pixel data is damaged/],
-  ["cel_bomb.aseprite", "#art-file", /an Aseprite image, but the image's compressed pixel data holds more than the image/],
+  [
+    "cel_bomb.aseprite",
+    "#art-file",
+    /an Aseprite image, but the image's compressed pixel data holds more than the image/,
+  ],
   ["rgba.aseprite", "#art-file", /an Aseprite image, but the image is of a kind whose pixels are not read here/],
   ["jpeg_inside.bmp", "#art-file", /a BMP image, but the image is of a kind whose pixels are not read here/],
 ];
@@ -346,7 +387,10 @@ test("palette and art chosen together both apply; a failed one keeps the other; 
         const take = window.shadegenPage.take;
         const paletteFile = new File([new Uint8Array(gimp)], "colours.gpl");
         const artFile = new File([new Uint8Array(art)], "art.png");
-        const loads = first === "art" ? [take.art(artFile), take.palette(paletteFile)] : [take.palette(paletteFile), take.art(artFile)];
+        const loads =
+          first === "art"
+            ? [take.art(artFile), take.palette(paletteFile)]
+            : [take.palette(paletteFile), take.art(artFile)];
         await Promise.all(loads);
       },
       { art, gimp, first, second },
@@ -356,14 +400,25 @@ test("palette and art chosen together both apply; a failed one keeps the other; 
     await page.waitForFunction(() => window.shadegenPage && window.shadegenPage.moduleName);
     await page.evaluate(() => window.shadegenPage.ready);
     await together(first);
-    assert.match(await statusText(page), /^colours\.gpl: a GIMP palette of 16 colours\. Art: art\.png, 12 × 8 pixels\./, first);
+    assert.match(
+      await statusText(page),
+      /^colours\.gpl: a GIMP palette of 16 colours\. Art: art\.png, 12 × 8 pixels\./,
+      first,
+    );
     assert.deepEqual(await sourcePixels(page), pixels);
   }
   const table = await downloadTable(page);
 
   // Failed art keeps the palette, its table and downloads, and the art before.
-  await choose(page, scratchFile("cut.png", files.indexedPng(width, height, pixels, palette).subarray(0, 120)), "#art-file");
-  assert.match(await page.getByRole("alert").textContent(), /cut\.png cannot be shaded: .*Still shown: colours\.gpl and art\.png\./);
+  await choose(
+    page,
+    scratchFile("cut.png", files.indexedPng(width, height, pixels, palette).subarray(0, 120)),
+    "#art-file",
+  );
+  assert.match(
+    await page.getByRole("alert").textContent(),
+    /cut\.png cannot be shaded: .*Still shown: colours\.gpl and art\.png\./,
+  );
   assert.match(await statusText(page), /^colours\.gpl: .* Art: art\.png/);
   assert.ok((await downloadTable(page)).equals(table));
   // A failed palette keeps the art.
@@ -421,7 +476,10 @@ test("transparent pixels stay transparent and are no colour of the palette", asy
   const { page, context, errors } = await openPage();
   await choose(page, scratchFile("colours.gpl", files.gimp(palette)));
   await choose(page, scratchFile("sprite.png", files.rgbPng(width, height, rgba, { alpha: true })), "#art-file");
-  assert.match(await statusText(page), new RegExp(`Every pixel is a palette colour\\. ${sky} transparent pixels stay transparent\\.`));
+  assert.match(
+    await statusText(page),
+    new RegExp(`Every pixel is a palette colour\\. ${sky} transparent pixels stay transparent\\.`),
+  );
   for (const steps of [0, -2]) {
     await page.locator("#steps").fill(String(steps));
     const alpha = await page.evaluate(() => {
@@ -452,16 +510,21 @@ test("dropped files, a file too large, a folder, and the last of two loads", asy
     await page.evaluate(
       async ({ target, names, bytes, size }) => {
         const transfer = new DataTransfer();
-        for (const name of names) transfer.items.add(new File([size ? new ArrayBuffer(size) : new Uint8Array(bytes)], name));
-        document.querySelector(target).dispatchEvent(
-          new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        for (const name of names)
+          transfer.items.add(new File([size ? new ArrayBuffer(size) : new Uint8Array(bytes)], name));
+        document
+          .querySelector(target)
+          .dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
       },
       { target, names, bytes: Array.from(Buffer.concat([samplePalette(), Buffer.from([1, 0, 0, 0])])), size },
     );
     await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
   };
   await drop("body", ["dropped.act", "other.act"]);
-  assert.match(await statusText(page), /dropped\.act: an Adobe colour table of 256 colours.*2 files were dropped; this one, the first, is used/);
+  assert.match(
+    await statusText(page),
+    /dropped\.act: an Adobe colour table of 256 colours.*2 files were dropped; this one, the first, is used/,
+  );
   await drop("#palette-drop", ["huge.raw"], 300 * 1024 * 1024);
   assert.match(await page.getByRole("alert").textContent(), /huge\.raw cannot be used: .*too large for this page/);
   await drop("#palette-drop", ["again.act"]);
@@ -472,17 +535,22 @@ test("dropped files, a file too large, a folder, and the last of two loads", asy
   // ends last: through the page's own entry, which the file chooser calls.
   await page.evaluate(async () => {
     const gone = new File([], "gone.gpl");
-    Object.defineProperty(gone, "arrayBuffer", { value: () => Promise.reject(new DOMException("gone", "NotReadableError")) });
+    Object.defineProperty(gone, "arrayBuffer", {
+      value: () => Promise.reject(new DOMException("gone", "NotReadableError")),
+    });
     await window.shadegenPage.take.palette(gone);
   });
   assert.match(await page.getByRole("alert").textContent(), /gone\.gpl cannot be used: cannot be read/);
-  await page.evaluate(async (bytes) => {
-    const slow = new File([new Uint8Array(bytes)], "slow.act");
-    const read = slow.arrayBuffer.bind(slow);
-    Object.defineProperty(slow, "arrayBuffer", { value: () => new Promise((r) => setTimeout(() => r(read()), 300)) });
-    const fast = new File([new Uint8Array(bytes)], "fast.act");
-    await Promise.all([window.shadegenPage.take.palette(slow), window.shadegenPage.take.palette(fast)]);
-  }, Array.from(Buffer.concat([samplePalette(), Buffer.from([1, 0, 0, 0])])));
+  await page.evaluate(
+    async (bytes) => {
+      const slow = new File([new Uint8Array(bytes)], "slow.act");
+      const read = slow.arrayBuffer.bind(slow);
+      Object.defineProperty(slow, "arrayBuffer", { value: () => new Promise((r) => setTimeout(() => r(read()), 300)) });
+      const fast = new File([new Uint8Array(bytes)], "fast.act");
+      await Promise.all([window.shadegenPage.take.palette(slow), window.shadegenPage.take.palette(fast)]);
+    },
+    Array.from(Buffer.concat([samplePalette(), Buffer.from([1, 0, 0, 0])])),
+  );
   assert.match(await statusText(page), /^fast\.act/);
   assert.deepEqual(errors, []);
   await context.close();
@@ -511,8 +579,11 @@ test("the report names colours, and pointing at a row shows its ramp", async () 
   assert.match(await page.locator("#ramp-caption").textContent(), /Colour 2 #808080/);
   await page.locator("#named .swatch", { hasText: "3 #FFFFFF" }).first().click();
   assert.match(await page.locator("#ramp-caption").textContent(), /Colour 3 #FFFFFF: 2 steps darker, 0 steps lighter/);
-  assert.deepEqual(await page.locator("#ramp-swatches .swatch").allTextContents(),
-    ["0 #000000", "1 #808080", "3 #FFFFFF itself"]);
+  assert.deepEqual(await page.locator("#ramp-swatches .swatch").allTextContents(), [
+    "0 #000000",
+    "1 #808080",
+    "3 #FFFFFF itself",
+  ]);
   await context.close();
 });
 
@@ -529,7 +600,8 @@ test("the first screen, the sample button, a phone, and the page opened from dis
   // 96 x 64 art at the largest whole zoom that fits the page.
   const zoom = await page.locator("#preview").getAttribute("data-zoom");
   assert.ok(Number(zoom) >= 6, `the art is shown at ${zoom}x`);
-  const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  const sideways = () =>
+    page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
   assert.ok((await sideways()) <= 0);
   if (screenshots) {
     await page.locator("#steps").fill("-6");
@@ -537,15 +609,26 @@ test("the first screen, the sample button, a phone, and the page opened from dis
   }
   await context.close();
 
-  const phone = await openPage("", { width: 390, height: 844 }, { isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const phone = await openPage(
+    "",
+    { width: 390, height: 844 },
+    { isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  );
   assert.equal(await phone.page.locator(".pointer-only").first().isVisible(), false, "a phone is told to drop files");
   await choose(phone.page, samplePath);
-  assert.ok((await phone.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth)) <= 0);
+  assert.ok(
+    (await phone.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth)) <= 0,
+  );
   // The table keeps its pixels and scrolls in its box.
   const picture = await phone.page.evaluate(() => {
     const canvas = document.getElementById("picture");
     const box = canvas.closest(".picture-box");
-    return { shown: canvas.clientWidth, natural: canvas.width, box: box.clientWidth, scrolls: box.scrollWidth > box.clientWidth };
+    return {
+      shown: canvas.clientWidth,
+      natural: canvas.width,
+      box: box.clientWidth,
+      scrolls: box.scrollWidth > box.clientWidth,
+    };
   });
   assert.equal(picture.shown, picture.natural);
   assert.ok(picture.scrolls);

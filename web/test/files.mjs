@@ -66,7 +66,15 @@ function packed(indices, depth) {
 // An indexed PNG; with `interlace`, in Adam7's seven passes.
 export function indexedPng(width, height, pixels, palette, { depth = 8, interlace = false } = {}) {
   const passes = interlace
-    ? [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]]
+    ? [
+        [0, 0, 8, 8],
+        [4, 0, 8, 8],
+        [0, 4, 4, 8],
+        [2, 0, 4, 4],
+        [0, 2, 2, 4],
+        [1, 0, 2, 2],
+        [0, 1, 1, 2],
+      ]
     : [[0, 0, 1, 1]];
   const lines = [];
   for (const [x0, y0, dx, dy] of passes) {
@@ -157,17 +165,43 @@ export function gif(width, height, pixels, palette, { interlace = false } = {}) 
   let rows = pixels;
   if (interlace) {
     rows = [];
-    for (const [start, step] of [[0, 8], [4, 8], [2, 4], [1, 2]])
+    for (const [start, step] of [
+      [0, 8],
+      [4, 8],
+      [2, 4],
+      [1, 2],
+    ])
       for (let y = start; y < height; y += step) rows.push(...pixels.slice(y * width, (y + 1) * width));
   }
   const data = lzw(rows, Math.max(2, Math.log2(colours)));
   const blocks = [];
   for (let i = 0; i < data.length; i += 255) blocks.push(Math.min(255, data.length - i), ...data.slice(i, i + 255));
   return Buffer.from([
-    ...Buffer.from("GIF89a", "latin1"), ...u16le(width), ...u16le(height), 0x80 | sizeBits, 0, 0, ...palette,
-    0x21, 0xf9, 4, 0, 0, 0, 0, 0,
-    0x2c, ...u16le(0), ...u16le(0), ...u16le(width), ...u16le(height), interlace ? 0x40 : 0,
-    Math.max(2, Math.log2(colours)), ...blocks, 0, 0x3b,
+    ...Buffer.from("GIF89a", "latin1"),
+    ...u16le(width),
+    ...u16le(height),
+    0x80 | sizeBits,
+    0,
+    0,
+    ...palette,
+    0x21,
+    0xf9,
+    4,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0x2c,
+    ...u16le(0),
+    ...u16le(0),
+    ...u16le(width),
+    ...u16le(height),
+    interlace ? 0x40 : 0,
+    Math.max(2, Math.log2(colours)),
+    ...blocks,
+    0,
+    0x3b,
   ]);
 }
 
@@ -181,10 +215,10 @@ export function bmp(width, height, pixels, palette, { rle = false } = {}) {
     const row = pixels.slice(y * width, (y + 1) * width);
     if (!rle) {
       data.push(...row);
-      while ((data.length % 4) !== 0) data.push(0);
+      while (data.length % 4 !== 0) data.push(0);
       continue;
     }
-    for (let x = 0; x < width; ) {
+    for (let x = 0; x < width;) {
       let n = 1;
       while (x + n < width && n < 255 && row[x + n] === row[x]) ++n;
       data.push(n, row[x]);
@@ -195,10 +229,26 @@ export function bmp(width, height, pixels, palette, { rle = false } = {}) {
   if (rle) data.push(0, 1);
   const offset = 14 + 40 + table.length;
   return Buffer.from([
-    ...Buffer.from("BM", "latin1"), ...u32le(offset + data.length), 0, 0, 0, 0, ...u32le(offset),
-    ...u32le(40), ...u32le(width), ...u32le(height), ...u16le(1), ...u16le(8), ...u32le(rle ? 1 : 0),
-    ...u32le(data.length), ...u32le(2835), ...u32le(2835), ...u32le(colours), ...u32le(0),
-    ...table, ...data,
+    ...Buffer.from("BM", "latin1"),
+    ...u32le(offset + data.length),
+    0,
+    0,
+    0,
+    0,
+    ...u32le(offset),
+    ...u32le(40),
+    ...u32le(width),
+    ...u32le(height),
+    ...u16le(1),
+    ...u16le(8),
+    ...u32le(rle ? 1 : 0),
+    ...u32le(data.length),
+    ...u32le(2835),
+    ...u32le(2835),
+    ...u32le(colours),
+    ...u32le(0),
+    ...table,
+    ...data,
   ]);
 }
 
@@ -215,7 +265,7 @@ export function pcx(width, height, pixels, palette) {
   const data = [];
   for (let y = 0; y < height; ++y) {
     const row = [...pixels.slice(y * width, (y + 1) * width), ...(line > width ? [0] : [])];
-    for (let x = 0; x < row.length; ) {
+    for (let x = 0; x < row.length;) {
       let n = 1;
       while (x + n < row.length && n < 63 && row[x + n] === row[x]) ++n;
       if (n > 1 || row[x] >= 0xc0) data.push(0xc0 | n);
