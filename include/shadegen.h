@@ -244,7 +244,8 @@ typedef enum shadegen_palette_format {
     SHADEGEN_PALETTE_LUMP = 9,      /* k * 768 bytes, k >= 2: k palettes of 256 colours (a game's palette lump) */
     SHADEGEN_PALETTE_ASE = 10,      /* Adobe Swatch Exchange: its RGB and Gray swatches, in order */
     SHADEGEN_PALETTE_PNG = 11,      /* indexed PNG image: its PLTE chunk */
-    SHADEGEN_PALETTE_GIF = 12,      /* GIF image: its global colour table, or else its first image's local one */
+    SHADEGEN_PALETTE_GIF = 12,      /* GIF image: the table its first image's pixels index, its local one, or else the
+                                       global one */
     SHADEGEN_PALETTE_BMP = 13,      /* BMP image of 1, 2, 4 or 8 bits: its colour table (biClrUsed colours when
                                        set) */
     SHADEGEN_PALETTE_ASEPRITE = 14  /* Aseprite image: its first frame's palette chunk, new or old kind */

@@ -357,7 +357,7 @@ builder_case bmp_case(const char* name, std::int32_t width, std::int32_t height,
     image.os2 = os2;
     image.skip_first = skip;
     image.palette = spread(std::size_t{1} << bits);
-    const std::uint32_t rows = static_cast<std::uint32_t>(height < 0 ? -height : height);
+    const auto rows = static_cast<std::uint32_t>(height < 0 ? -height : height);
     image.pixels = pixels_of(static_cast<std::size_t>(width) * rows, 1u << bits, rows);
     indexed expected{static_cast<std::uint32_t>(width), rows, image.pixels, {}};
     if (skip != 0) {

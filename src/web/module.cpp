@@ -43,7 +43,6 @@ extern "C" {
 
 // The size of each struct the page allocates for a call.
 SHADEGEN_WEB int shadegen_web_palette_file_size() { return sizeof(shadegen_palette_file); }
-SHADEGEN_WEB int shadegen_web_pcx_info_size() { return sizeof(shadegen_pcx_info); }
 SHADEGEN_WEB int shadegen_web_file_info_size() { return sizeof(shadegen_palette_file_info); }
 SHADEGEN_WEB int shadegen_web_report_size() { return sizeof(shadegen_palette_report_n); }
 
@@ -53,7 +52,6 @@ SHADEGEN_WEB const std::uint8_t* shadegen_web_palette_file_palette(const shadege
     return p->palette;
 }
 SHADEGEN_WEB int shadegen_web_palette_file_colours(const shadegen_palette_file* p) { return p->colours; }
-SHADEGEN_WEB int shadegen_web_palette_file_format(const shadegen_palette_file* p) { return p->format; }
 
 // What shadegen_palette_file_describe gave.
 SHADEGEN_WEB int shadegen_web_file_info_format(const shadegen_palette_file_info* i) { return i->format; }
@@ -61,12 +59,6 @@ SHADEGEN_WEB int shadegen_web_file_info_status(const shadegen_palette_file_info*
 SHADEGEN_WEB int shadegen_web_file_info_colours(const shadegen_palette_file_info* i) { return i->colours; }
 SHADEGEN_WEB int shadegen_web_file_info_palettes(const shadegen_palette_file_info* i) { return i->palettes; }
 SHADEGEN_WEB int shadegen_web_file_info_six_bit(const shadegen_palette_file_info* i) { return i->six_bit; }
-
-// What shadegen_pcx_header gave.
-SHADEGEN_WEB int shadegen_web_pcx_width(const shadegen_pcx_info* i) { return static_cast<int>(i->width); }
-SHADEGEN_WEB int shadegen_web_pcx_height(const shadegen_pcx_info* i) { return static_cast<int>(i->height); }
-SHADEGEN_WEB int shadegen_web_pcx_indexed_8bit(const shadegen_pcx_info* i) { return i->indexed_8bit; }
-SHADEGEN_WEB int shadegen_web_pcx_palette_marker(const shadegen_pcx_info* i) { return i->palette_marker; }
 
 // What shadegen_report_n gave: the summary, `lighter` 1 for the lighter
 // ramps and 0 for the darker, and each colour.
@@ -132,7 +124,6 @@ SHADEGEN_WEB web_image* shadegen_web_image_open(const std::uint8_t* file, int si
 }
 SHADEGEN_WEB void shadegen_web_image_close(web_image* image) { delete image; }
 SHADEGEN_WEB int shadegen_web_image_status(const web_image* image) { return image->status; }
-SHADEGEN_WEB int shadegen_web_image_format(const web_image* image) { return image->info.format; }
 SHADEGEN_WEB int shadegen_web_image_width(const web_image* image) { return static_cast<int>(image->info.width); }
 SHADEGEN_WEB int shadegen_web_image_height(const web_image* image) { return static_cast<int>(image->info.height); }
 // 1 for colours (red, green, blue, alpha a pixel), 0 for palette indices.
