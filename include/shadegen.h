@@ -64,11 +64,11 @@
 #include <stdint.h>
 
 #define SHADEGEN_VERSION_MAJOR 1
-#define SHADEGEN_VERSION_MINOR 2
+#define SHADEGEN_VERSION_MINOR 3
 #define SHADEGEN_VERSION_PATCH 0
-#define SHADEGEN_VERSION_STRING "1.2.0"
+#define SHADEGEN_VERSION_STRING "1.3.0"
 /* MAJOR * 10000 + MINOR * 100 + PATCH, as shadegen_version() returns it. */
-#define SHADEGEN_VERSION 10200
+#define SHADEGEN_VERSION 10300
 
 /* How the calls are declared. On Windows they are exported by the DLL as it
    is built (SHADEGEN_BUILDING_DLL) and imported from it by its users, but
@@ -357,6 +357,40 @@ typedef struct shadegen_palette_report_n {
  */
 SHADEGEN_API shadegen_status shadegen_report_n(const uint8_t palette[768], int colours, int bits,
                                                shadegen_palette_report_n* report);
+
+/*
+ * The palette doctor: which steps turn a colour's hue, and colours that
+ * mend them. A step c -> d (d another colour: c's lighter or darker step,
+ * as shadegen_step_maps_n gives them) is a hue jump when both colours have
+ * a chroma of at least 0.04 in OKLab and their hues differ by more than 60
+ * degrees: shading along it turns one colour into another, a green into a
+ * maroon. Colours are taken into OKLab from their 8-bit sRGB values by the
+ * standard sRGB curve and Bjorn Ottosson's published matrices (a 6-bit
+ * palette's components widened first, v << 2 | v >> 4); chroma is
+ * sqrt(a^2 + b^2) and hue atan2(b, a). Every machine gives the same answer:
+ * the arithmetic is IEEE's four operations and square roots alone.
+ *
+ * lighter_jump[c] (darker_jump[c]) is 1 where colour c's lighter (darker)
+ * step is a hue jump, 0 elsewhere, and 0 from `colours` on. Statuses as for
+ * shadegen_step_maps_n.
+ */
+SHADEGEN_API shadegen_status shadegen_hue_jumps_n(const uint8_t palette[768], int colours, int bits,
+                                                  uint8_t lighter_jump[256], uint8_t darker_jump[256]);
+
+/*
+ * The palette mended: `mended` (768 bytes) gets its first `colours` entries
+ * as they are, then colours added after them (never past 256) whose steps,
+ * with the palette's own, leave as few hue jumps as a search finds, adding
+ * as few colours as it can; then zero. They are in `bits`, as the palette
+ * is. *mended_colours is how many the mended palette has: `colours` for a
+ * palette without hue jumps, which gets none. Each colour added is lighter
+ * or darker in all three components than a colour whose step jumps, so
+ * that it becomes its step: along the colour's own hue, half way round to
+ * the hue it jumped to, or nearly grey. Statuses as for shadegen_table_n
+ * (a null mended_colours too); `mended` may be `palette`.
+ */
+SHADEGEN_API shadegen_status shadegen_mend_n(const uint8_t palette[768], int colours, int bits, uint8_t mended[768],
+                                             int* mended_colours);
 
 /* A sentence saying what `status` means; never null. */
 SHADEGEN_API const char* shadegen_status_message(shadegen_status status);

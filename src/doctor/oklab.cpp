@@ -1,6 +1,6 @@
 // OKLab, as Björn Ottosson published it ("A perceptual color space for
 // image processing", 2020): linear sRGB to LMS by M1, the cube root of each,
-// then to L, a, b by M2; and back by their inverses.
+// then to L, a, b by M2.
 //
 // The roots and powers are Newton's iterations, started above the root and
 // stopped when they stop falling: only +, -, *, / and sqrt, which IEEE
@@ -52,32 +52,6 @@ oklab oklab_from_srgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
             1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-void srgb_from_oklab(const oklab& c, std::uint8_t rgb[3])
-{
-    const double l = c.l + 0.3963377774 * c.a + 0.2158037573 * c.b;
-    const double m = c.l - 0.1055613458 * c.a - 0.0638541728 * c.b;
-    const double s = c.l - 0.0894841775 * c.a - 1.2914855480 * c.b;
-    const double l3 = l * l * l, m3 = m * m * m, s3 = s * s * s;
-    const double linear_rgb[3] = {4.0767416621 * l3 - 3.3077115913 * m3 + 0.2309699292 * s3,
-                                  -1.2684380046 * l3 + 2.6097574011 * m3 - 0.3413193965 * s3,
-                                  -0.0041960863 * l3 - 0.7034186147 * m3 + 1.7076147010 * s3};
-    // The nearest 8-bit component, by searching the curve's 256 values.
-    for (int j = 0; j < 3; ++j) {
-        const double v = linear_rgb[j];
-        int low = 0, high = 255;
-        while (low < high) {
-            const int mid = (low + high) / 2;
-            if (linear(static_cast<std::uint8_t>(mid)) < v)
-                low = mid + 1;
-            else
-                high = mid;
-        }
-        if (low > 0 && v - linear(static_cast<std::uint8_t>(low - 1)) < linear(static_cast<std::uint8_t>(low)) - v)
-            --low;
-        rgb[j] = static_cast<std::uint8_t>(low);
-    }
 }
 
 bool hue_jump(const oklab& from, const oklab& to)

@@ -19,10 +19,6 @@ struct oklab {
 
 oklab oklab_from_srgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
-// The 8-bit sRGB colour nearest to an OKLab one, each component clamped
-// into 0 to 255.
-void srgb_from_oklab(const oklab& c, std::uint8_t rgb[3]);
-
 // Colours of less chroma than this have no hue worth naming.
 constexpr double least_chroma = 0.04;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "doctor/doctor.hpp"
 #include "formats/formats.hpp"
 #include "formats/pcx.hpp"
 #include "palette/palette.hpp"
@@ -191,6 +192,38 @@ shadegen_status shadegen_report_n(const uint8_t palette[768], int colours, int b
     step_map l, d;
     build_step_maps_n(p, static_cast<std::size_t>(colours), l, d);
     make_report_n(p, static_cast<std::size_t>(colours), l, d, *report);
+    return SHADEGEN_OK;
+}
+
+shadegen_status shadegen_hue_jumps_n(const uint8_t palette[768], int colours, int bits, uint8_t lighter_jump[256],
+                                     uint8_t darker_jump[256])
+{
+    if (palette == nullptr || lighter_jump == nullptr || darker_jump == nullptr)
+        return SHADEGEN_ERR_NULL;
+    if (lighter_jump == darker_jump)
+        return SHADEGEN_ERR_SAME_ARRAY;
+    working_palette checked;
+    if (const shadegen_status s = to_working(palette, colours, bits, checked); s != SHADEGEN_OK)
+        return s;
+    step_map lighter, darker;
+    doctor::find_hue_jumps(doctor::examine(palette, static_cast<std::size_t>(colours), bits), lighter, darker);
+    std::memcpy(lighter_jump, lighter.data(), colour_count);
+    std::memcpy(darker_jump, darker.data(), colour_count);
+    return SHADEGEN_OK;
+}
+
+shadegen_status shadegen_mend_n(const uint8_t palette[768], int colours, int bits, uint8_t mended[768],
+                                int* mended_colours)
+{
+    if (palette == nullptr || mended == nullptr || mended_colours == nullptr)
+        return SHADEGEN_ERR_NULL;
+    working_palette checked;
+    if (const shadegen_status s = to_working(palette, colours, bits, checked); s != SHADEGEN_OK)
+        return s;
+    std::uint8_t out[palette_size];
+    const std::size_t count = doctor::mend(palette, static_cast<std::size_t>(colours), bits, out);
+    std::memcpy(mended, out, palette_size);
+    *mended_colours = static_cast<int>(count);
     return SHADEGEN_OK;
 }
 
