@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "art/zlib_inflater.hpp"
+#include "doctor/doctor.hpp"
 #include "entry/entry.hpp"
 #include "files/files.hpp"
 #include "files/shade_file.hpp"
@@ -91,6 +92,33 @@ void print_report(const char* path, int colours, const shadegen_palette_report& 
         std::printf("\n");
 }
 
+// The steps that turn a colour's hue, each in words.
+void print_hue_jumps(const shadegen::eight_bit_palette& compared, int colours, int bits,
+                     const shadegen::eight_bit_palette& shown)
+{
+    std::uint8_t up[256], down[256], lighter[256], darker[256];
+    shadegen_hue_jumps_n(compared.bytes.data(), colours, bits, up, down);
+    shadegen_step_maps_n(compared.bytes.data(), colours, bits, lighter, darker);
+    int ups = 0, downs = 0;
+    for (int c = 0; c < colours; ++c) {
+        ups += up[c];
+        downs += down[c];
+    }
+    print_ramps("hue jumps", ups, downs, "   steps that turn a colour's hue");
+    const auto name = [&shown](int c) {
+        const std::uint8_t* rgb = shown.bytes.data() + 3 * c;
+        return shadegen::doctor::colour_name(shadegen::doctor::oklab_from_srgb(rgb[0], rgb[1], rgb[2]));
+    };
+    for (int c = 0; c < colours; ++c)
+        for (const bool lighter_step : {true, false}) {
+            if ((lighter_step ? up[c] : down[c]) == 0)
+                continue;
+            const int d = lighter_step ? lighter[c] : darker[c];
+            std::printf("    %d -> %d: %s turns %s one step %s\n", c, d, name(c), name(d),
+                        lighter_step ? "lighter" : "darker");
+        }
+}
+
 // Says what is wrong with a file that cannot be pictured.
 int fail_file(const char* path, const shadegen::view::file_view& v, shadegen_status s)
 {
@@ -131,6 +159,7 @@ int view(const char* path, const char* table_path)
     shadegen_palette_report_n report;
     shadegen_report_n(compared.bytes.data(), v.colours, v.bits, &report);
     print_report(path, v.colours, report.summary);
+    print_hue_jumps(compared, v.colours, v.bits, v.palette);
     // A report that cannot be written, to a full disk or a reader that has
     // gone away, fails the run before anything is written; there is nowhere
     // to say so.

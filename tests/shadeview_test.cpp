@@ -101,7 +101,7 @@ TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
                     << "close-up row " << row << ", column " << column;
         }
 
-    ASSERT_EQ(pic.copies.size(), std::size(view::copy_offsets));
+    ASSERT_EQ(pic.copies.size(), 7u);
     for (const view::shaded_copy& copy : pic.copies) {
         ASSERT_EQ(copy.shrink, 1);
         for (int y = 0; y < 3; ++y)
@@ -111,6 +111,34 @@ TEST(Picture, CellsAndShadedImageHaveTheirPaletteColours)
                 ASSERT_EQ(png.at(copy.x + x * copy.zoom, copy.y + y * copy.zoom), expected)
                     << "offset " << copy.offset << ", pixel " << x << "," << y;
             }
+    }
+}
+
+// The image is drawn at offsets that span the palette's real ramps.
+TEST(Picture, CopiesSpanTheLongestRamp)
+{
+    struct ramps_case {
+        int lighter, darker;  // steps after which row 0 still changes, each way
+        std::vector<int> offsets;
+    };
+    const ramps_case cases[] = {
+        {0, 0, {-1, 0, 1}},
+        {2, 1, {-2, -1, 0, 1, 2}},
+        {5, 2, {-5, -3, -2, 0, 2, 3, 5}},
+        {3, 24, {-24, -16, -8, 0, 8, 16, 24}},
+        {127, 0, {-127, -85, -42, 0, 42, 85, 127}},
+    };
+    for (const ramps_case& c : cases) {
+        table_bytes table{};
+        for (std::size_t row = 0; row < 256; ++row)
+            std::fill_n(table.begin() + static_cast<std::ptrdiff_t>(256 * row), 256, static_cast<std::uint8_t>(row));
+        // Row 0's ramps change step by step, then repeat their ends.
+        for (int s = 1; s <= 127; ++s) {
+            table[static_cast<std::size_t>(128 + s)] = static_cast<std::uint8_t>(std::min(s, c.lighter));
+            table[static_cast<std::size_t>(128 - s)] =
+                static_cast<std::uint8_t>(c.darker == 0 ? 0 : 100 + std::min(s, c.darker));
+        }
+        EXPECT_EQ(view::copy_offsets(table, 1), c.offsets) << c.lighter << " lighter, " << c.darker << " darker";
     }
 }
 

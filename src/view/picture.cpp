@@ -195,6 +195,33 @@ std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const eight_bit_palet
 
 }  // namespace
 
+std::vector<int> copy_offsets(const table_bytes& table, int rows)
+{
+    int longest = 1;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(std::clamp(rows, 1, 256)); ++r) {
+        const std::uint8_t* row = table.data() + r * table_side;
+        for (int s = static_cast<int>(max_steps); s > longest; --s) {
+            const std::size_t up = centre_column + static_cast<std::size_t>(s), down = centre_column - static_cast<std::size_t>(s);
+            if (row[up] != row[up - 1] || row[down] != row[down + 1]) {
+                longest = s;
+                break;
+            }
+        }
+    }
+    std::vector<int> offsets;
+    if (longest <= 3) {
+        for (int s = -longest; s <= longest; ++s)
+            offsets.push_back(s);
+        return offsets;
+    }
+    // i * longest / 3 to the nearest, for i = -3 to 3: never a half.
+    for (int i = -3; i <= 3; ++i) {
+        const int scaled = i * longest;
+        offsets.push_back((scaled >= 0 ? scaled + 1 : scaled - 1) / 3);
+    }
+    return offsets;
+}
+
 int picture::column_x(int column) const
 {
     return table_x + column * cell + (column >= 128 ? gap : 0) + (column >= 129 ? gap : 0);
@@ -237,9 +264,11 @@ picture draw_picture(const eight_bit_palette& raw_palette, const table_bytes& ta
         const int h = (source->height + shrink - 1) / shrink * zoom;
         int x = margin;
         const int y = table_bottom + 16;
-        for (const int offset : copy_offsets) {
+        const std::vector<int> offsets = copy_offsets(table, rows);
+        const int label = text_width(signed_number(offsets.back()));
+        for (const int offset : offsets) {
             copies.push_back({offset, x, y, shrink, zoom});
-            x += std::max(w, text_width("+12")) + 8;
+            x += std::max(w, label) + 8;
         }
         copies_right = x - 8;
         copies_bottom = y + h + 4 + text_height;

@@ -66,8 +66,11 @@ struct picture {
     int row_y(int row) const { return table_y + row * row_height; }
 };
 
-// Offsets at which the source image is drawn, darkest to lightest.
-inline constexpr int copy_offsets[] = {-12, -8, -4, 0, 4, 8, 12};
+// Offsets at which the source image is drawn, darkest to lightest: seven
+// from -k to +k, k the most steps after which a colour of the table's first
+// `rows` still changes (at least 1), or every one from -k to k when that is
+// fewer: the palette's real ramps, however long.
+std::vector<int> copy_offsets(const table_bytes& table, int rows);
 
 // The table, every cell in the colour it names, with a ruler over the
 // columns (darker to the left, lighter to the right) and a scale of rows;
