@@ -22,7 +22,14 @@
       if (row >= 0) report.showRamp(row);
     };
     picture.addEventListener("pointermove", pointAtRow);
-    picture.addEventListener("pointerdown", pointAtRow);
+    // Clicked or tapped, a row's ramp shows beside the finger.
+    picture.addEventListener("click", (event) => {
+      const state = page.state;
+      const row = state ? drawing.rowAt(state, event) : -1;
+      if (row < 0) return;
+      report.showRamp(row);
+      report.popRamp(row, { left: event.clientX, top: event.clientY - 8, bottom: event.clientY + 8 });
+    });
     picture.addEventListener("keydown", (event) => {
       const state = page.state;
       if (!state) return;
@@ -35,16 +42,29 @@
       event.preventDefault();
       report.showRamp(Math.min(state.colours - 1, Math.max(0, row)));
     });
-    for (const id of ["named", "ramp-swatches"]) {
+    for (const id of ["named", "ramp-swatches", "palette-strip", "ramp-pop-swatches"]) {
       const list = $(id);
       const point = (event) => {
         const button = event.target.closest(".swatch");
         if (button) report.showRamp(Number(button.dataset.colour));
       };
-      list.addEventListener("click", point);
       list.addEventListener("pointerover", point);
       list.addEventListener("focusin", point);
+      // Clicked or tapped, a colour's ramp shows next to it.
+      list.addEventListener("click", (event) => {
+        const button = event.target.closest(".swatch");
+        if (!button) return;
+        report.showRamp(Number(button.dataset.colour));
+        report.popRamp(Number(button.dataset.colour), button);
+      });
     }
+    $("ramp-pop-close").addEventListener("click", () => report.closeRamp());
+    document.addEventListener("keydown", (event) => {
+      if (event.key === "Escape") report.closeRamp();
+    });
+    document.addEventListener("pointerdown", (event) => {
+      if (!event.target.closest("#ramp-pop, .swatch, #picture")) report.closeRamp();
+    });
     window.addEventListener("resize", () => drawing.fitPreview(page.state));
   }
 

@@ -41,6 +41,10 @@
       "aria-label",
       `The shading table of ${plural(state.colours, "colour")}, one row each, as shadeview draws it`,
     );
+    // Where the table is wider than its box (a phone), it opens at its centre column.
+    const box = canvas.closest(".picture-box");
+    const scale = canvas.clientWidth / picture.width || 1;
+    if (box.scrollWidth > box.clientWidth) box.scrollLeft = Math.max(0, picture.centreX * scale - box.clientWidth / 2);
   }
 
   // The preview's canvas and pixels are made once per source; a step only

@@ -138,26 +138,25 @@
       return;
     }
     const { source, art, notes } = chosen;
-    const { facts } = source;
+    const { facts, mended } = source;
+    const palette = mended ? mended.palette : facts.palette;
+    const colours = mended ? mended.colours : facts.colours;
     let made;
     try {
-      made = await worker.request("render", {
-        palette: facts.palette,
-        colours: facts.colours,
-        bits: source.bits,
-        art: art ? art.id : null,
-      });
+      made = await worker.request("render", { palette, colours, bits: source.bits, art: art ? art.id : null });
     } catch (error) {
       if (mine === showings) throw error;
     }
     if (mine !== showings) return;
     const state = {
       ...made,
+      origin: source,
       name: source.name,
       what: source.what,
       format: facts.swatches ? 0 : facts.format,
-      palette: facts.palette,
-      colours: facts.colours,
+      palette,
+      colours,
+      added: mended ? facts.colours : undefined,
       palettes: facts.palettes,
       sixBit: facts.sixBit,
       index: source.index,
@@ -184,11 +183,17 @@
     return said;
   }
 
+  const jumpsOf = (state) =>
+    state.report.colours.filter((r) => r.lighterJump).length + state.report.colours.filter((r) => r.darkerJump).length;
+
   function describe(state) {
-    let said = `${state.name}: ${state.what} of ${plural(state.colours, "colour")}`;
+    const own = state.added !== undefined ? state.added : state.colours;
+    let said = `${state.name}: ${state.what} of ${plural(own, "colour")}`;
     if (state.palettes > 1)
       said += `, palette ${(state.index + 1).toLocaleString("en")} of ${state.palettes.toLocaleString("en")}`;
     said += ".";
+    if (state.added !== undefined)
+      said += ` Mended: ${plural(state.colours - state.added, "colour")} added (marked +), ${state.colours} in all.`;
     if (state.bits === 6) said += " Its components are all 0 to 63, so it is read as a 6-bit (VGA) palette.";
     if (state.art) said += ` Art: ${state.art.name}, ${state.art.width} × ${state.art.height} pixels.${artNote(state)}`;
     said += state.notes;
@@ -199,6 +204,23 @@
     $("choices").hidden = !lump && !state.sixBit;
     if (lump) choosePalette(state);
     $("eight-bit").checked = state.bits === 8;
+    describeMending(state);
+  }
+
+  // What mending would do, or did.
+  function describeMending(state) {
+    const jumps = jumpsOf(state);
+    const mended = state.added !== undefined;
+    const before = state.origin.jumpsBefore;
+    $("mend-box").hidden = !mended && jumps === 0;
+    $("mend").hidden = mended;
+    $("unmend").hidden = !mended;
+    $("mend").disabled = state.colours >= 256;
+    $("mend-note").textContent = mended
+      ? `${plural(state.colours - state.added, "colour")} added, after the palette's own, marked +: ${plural(before, "step")} turned a colour into another, ${jumps} ${jumps === 1 ? "does" : "do"} now.`
+      : state.colours >= 256
+        ? `${plural(jumps, "step")} ${jumps === 1 ? "turns" : "turn"} a colour into another, but the palette has no room for more colours.`
+        : `${plural(jumps, "step")} ${jumps === 1 ? "turns" : "turn"} a colour into another. Mending adds colours, after the palette's own, that keep its ramps in their hues.`;
   }
 
   // A lump's palettes: a list of a few, or a number of many.
@@ -234,6 +256,7 @@
     shadegen.report.showReport(state);
     shadegen.downloads.setDownloads(state, C);
     shadegen.report.clearRamp();
+    shadegen.report.closeRamp();
     $("preview-note").textContent = state.art
       ? ""
       : `The palette's ${plural(state.colours, "colour")}, 16 to a row, shaded through the table. Choose art to see it shaded instead.`;
@@ -334,6 +357,25 @@
     }
   }
 
+  // The palette shown, mended, or as it was.
+  async function mend(on) {
+    const state = page.state;
+    if (!state) return;
+    const source = state.origin;
+    const started = performance.now();
+    if (on) {
+      source.jumpsBefore = jumpsOf(state);
+      source.mended = await worker.request("mend", {
+        palette: source.facts.palette,
+        colours: source.facts.colours,
+        bits: source.bits,
+      });
+    } else {
+      delete source.mended;
+    }
+    await showKept(started);
+  }
+
   async function loadSample() {
     if (!window.shadegenSample) await shadegen.loadScript("sample.js");
     const hexText = window.shadegenSample;
@@ -391,6 +433,8 @@
     $("eight-bit").addEventListener("change", () =>
       retake(page.state ? page.state.index : 0, $("eight-bit").checked ? 8 : 6),
     );
+    $("mend").addEventListener("click", () => mend(true));
+    $("unmend").addEventListener("click", () => mend(false));
   }
 
   // What the file choosers and drops call, for tests to call with files of their own.

@@ -291,8 +291,9 @@
         4,
         4,
         4,
+        4,
       ],
-      (p, t, pixels, mask, w, h, y, rowHeight) => {
+      (p, t, pixels, mask, w, h, y, rowHeight, centre) => {
         m.HEAPU8.set(shown, p);
         m.HEAPU8.set(table, t);
         if (art) m.HEAPU8.set(art.pixels, pixels);
@@ -309,6 +310,7 @@
           h,
           y,
           rowHeight,
+          centre,
         );
         if (!at) throw new Problem(0, "too large for this page");
         const width = m.HEAP32[w >> 2];
@@ -316,7 +318,15 @@
         const indices = copyOut(at, width * height);
         const alpha = copyOut(at + width * height, width * height);
         m._free(at);
-        return { width, height, indices, alpha, tableY: m.HEAP32[y >> 2], rowHeight: m.HEAP32[rowHeight >> 2] };
+        return {
+          width,
+          height,
+          indices,
+          alpha,
+          tableY: m.HEAP32[y >> 2],
+          rowHeight: m.HEAP32[rowHeight >> 2],
+          centreX: m.HEAP32[centre >> 2],
+        };
       },
     );
   }
@@ -364,13 +374,20 @@
     async render({ palette, colours, bits, art }) {
       const shown = widened(palette, bits);
       const result = withMemory(
-        [C.SHADEGEN_PALETTE_SIZE, C.SHADEGEN_TABLE_SIZE, m._shadegen_web_report_size()],
-        (p, t, r) => {
+        [C.SHADEGEN_PALETTE_SIZE, C.SHADEGEN_TABLE_SIZE, m._shadegen_web_report_size(), 256, 256],
+        (p, t, r, up, down) => {
           m.HEAPU8.set(palette, p);
           const status = m._shadegen_table_n(p, colours, bits, t);
           if (status !== C.SHADEGEN_OK) throw new Problem(status);
           m._shadegen_report_n(p, colours, bits, r);
-          return { table: copyOut(t, C.SHADEGEN_TABLE_SIZE), report: report(r, colours) };
+          m._shadegen_hue_jumps_n(p, colours, bits, up, down);
+          const out = { table: copyOut(t, C.SHADEGEN_TABLE_SIZE), report: report(r, colours) };
+          out.report.colours.forEach((colour, c) => {
+            colour.lighterJump = m.HEAPU8[up + c] !== 0;
+            colour.darkerJump = m.HEAPU8[down + c] !== 0;
+            colour.name = m.UTF8ToString(m._shadegen_web_colour_name(shown[3 * c], shown[3 * c + 1], shown[3 * c + 2]));
+          });
+          return out;
         },
       );
       const source = art ? artIndices(await artOf(fileOf(art)), shown, colours) : testPicture(colours);
@@ -378,6 +395,16 @@
       result.shown = shown;
       result.source = source;
       return result;
+    },
+
+    // The palette with colours added that mend its hue jumps.
+    mend({ palette, colours, bits }) {
+      return withMemory([C.SHADEGEN_PALETTE_SIZE, C.SHADEGEN_PALETTE_SIZE, 4], (p, out, count) => {
+        m.HEAPU8.set(palette, p);
+        const status = m._shadegen_mend_n(p, colours, bits, out, count);
+        if (status !== C.SHADEGEN_OK) throw new Problem(status);
+        return { palette: copyOut(out, C.SHADEGEN_PALETTE_SIZE), colours: m.HEAP32[count >> 2] };
+      });
     },
 
     // How long a table takes here, in microseconds, over `count` tables.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "art/art.hpp"
+#include "doctor/doctor.hpp"
 #include "formats/formats.hpp"
 #include "shadegen.h"
 #include "shading/shade_table.hpp"
@@ -100,6 +101,13 @@ SHADEGEN_WEB int shadegen_web_colour_isolated(const shadegen_palette_report_n* r
 SHADEGEN_WEB int shadegen_web_colour_duplicate_of(const shadegen_palette_report_n* r, int c)
 {
     return r->colour[c].duplicate != 0 ? r->colour[c].duplicate_of : -1;
+}
+
+// A colour in an artist's words: "dark green", "maroon".
+SHADEGEN_WEB const char* shadegen_web_colour_name(int red, int green, int blue)
+{
+    return doctor::colour_name(doctor::oklab_from_srgb(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                                       static_cast<std::uint8_t>(blue)));
 }
 
 // A file's format as the page names it: "a GIMP palette".
@@ -229,12 +237,12 @@ SHADEGEN_WEB int shadegen_web_swatches(const std::uint8_t* rgba, int pixels, std
 // indices, or null; `mask`, or null, 0 where a pixel is transparent) drawn
 // through it: picture_width * picture_height palette indices, row by row,
 // then as many alpha values (255, or 0 where the picture is transparent),
-// in memory the caller frees with free(); and where the table's rows start
-// and how high each is. Null if there is no room.
+// in memory the caller frees with free(); where the table's rows start and
+// how high each is, and where its centre column is. Null if there is no room.
 SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, const std::uint8_t* table, int rows,
                                                 const std::uint8_t* pixels, const std::uint8_t* mask, int width,
                                                 int height, int* picture_width, int* picture_height, int* table_y,
-                                                int* row_height)
+                                                int* row_height, int* centre_x)
 {
     shadegen::eight_bit_palette raw;
     std::memcpy(raw.bytes.data(), palette, raw.bytes.size());
@@ -262,6 +270,7 @@ SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, con
     *picture_height = picture.image.height;
     *table_y = picture.table_y;
     *row_height = picture.row_height;
+    *centre_x = picture.column_x(static_cast<int>(shadegen::centre_column));
     return out;
 }
 

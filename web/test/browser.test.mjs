@@ -562,15 +562,18 @@ test("the report names colours, and pointing at a row shows its ramp", async () 
   const { page, context } = await openPage();
   await choose(page, scratchFile("five.raw", palette));
   const named = await page.locator("#named").textContent();
-  assert.match(named, /repeat an earlier entry/);
+  assert.match(named, /1 colour repeats an earlier one/);
   assert.match(named, /2 #808080 = 1/);
-  assert.match(named, /end their ramps lighter/);
+  assert.match(named, /1 colour ends its ramp lighter/);
   // The table's row 1 (the grey): black below it, white above it.
   await page.locator("#picture").scrollIntoViewIfNeeded();
   const box = await page.locator("#picture").boundingBox();
   const { tableY, rowHeight } = await page.evaluate(() => window.shadegenPage.state.picture);
   await page.mouse.move(box.x + 100, box.y + tableY + rowHeight * 1.5);
-  assert.match(await page.locator("#ramp-caption").textContent(), /Colour 1 #808080: 1 step darker, 1 step lighter/);
+  assert.match(
+    await page.locator("#ramp-caption").textContent(),
+    /Colour 1 #808080, grey: 1 step darker, 1 step lighter/,
+  );
   const ramp = await page.locator("#ramp-swatches .swatch").allTextContents();
   assert.deepEqual(ramp, ["0 #000000", "1 #808080 itself", "3 #FFFFFF"]);
   // By keyboard from the picture, and by a swatch.
@@ -578,12 +581,85 @@ test("the report names colours, and pointing at a row shows its ramp", async () 
   await page.keyboard.press("ArrowDown");
   assert.match(await page.locator("#ramp-caption").textContent(), /Colour 2 #808080/);
   await page.locator("#named .swatch", { hasText: "3 #FFFFFF" }).first().click();
-  assert.match(await page.locator("#ramp-caption").textContent(), /Colour 3 #FFFFFF: 2 steps darker, 0 steps lighter/);
+  assert.match(
+    await page.locator("#ramp-caption").textContent(),
+    /Colour 3 #FFFFFF, white: 2 steps darker, 0 steps lighter/,
+  );
   assert.deepEqual(await page.locator("#ramp-swatches .swatch").allTextContents(), [
     "0 #000000",
     "1 #808080",
     "3 #FFFFFF itself",
   ]);
+  // Clicked, a colour's ramp shows next to it, on screen.
+  const pop = page.locator("#ramp-pop");
+  assert.equal(await pop.isVisible(), true);
+  assert.match(await pop.textContent(), /Colour 3 #FFFFFF, white/);
+  const popBox = await pop.boundingBox();
+  const clicked = await page.locator("#named .swatch", { hasText: "3 #FFFFFF" }).first().boundingBox();
+  assert.ok(popBox.y >= 0 && popBox.y + popBox.height <= 800, "the ramp is off the screen");
+  assert.ok(
+    Math.abs(popBox.y - (clicked.y + clicked.height)) < 80 || Math.abs(popBox.y + popBox.height - clicked.y) < 80,
+    "the ramp is not next to the colour clicked",
+  );
+  await page.keyboard.press("Escape");
+  assert.equal(await pop.isVisible(), false);
+  await context.close();
+});
+
+test("the doctor names the steps that turn a colour into another, and mends them", async () => {
+  // The 16 colours of old PC screens: three of their steps turn hue.
+  const ega = Buffer.from([
+    0, 0, 0, 0, 0, 170, 0, 170, 0, 0, 170, 170, 170, 0, 0, 170, 0, 170, 170, 85, 0, 170, 170, 170, 85, 85, 85, 85, 85,
+    255, 85, 255, 85, 85, 255, 255, 255, 85, 85, 255, 85, 255, 255, 255, 85, 255, 255, 255,
+  ]);
+  const { page, context, errors } = await openPage();
+  await choose(page, scratchFile("ega.gpl", files.gimp(ega)));
+  const width = 16;
+  const height = 8;
+  const pixels = files.patterned(width, height, 16);
+  await choose(page, scratchFile("ega-art.png", files.indexedPng(width, height, pixels, ega)), "#art-file");
+  const jumps = await page.locator("#named .jump .words").allTextContents();
+  assert.equal(jumps.length, 3);
+  for (const jump of jumps) assert.match(jump, /^\d+ → \d+: [a-z ]+ turns [a-z ]+ one step (lighter|darker)$/, jump);
+  assert.match(await page.locator("#named").textContent(), /3 steps turn a colour into another/);
+
+  const shown = await shownCount(page);
+  await page.getByRole("button", { name: "Mend the palette" }).click();
+  await page.waitForFunction((before) => window.shadegenPage.shown > before, shown);
+  assert.match(
+    await statusText(page),
+    /^ega\.gpl: a GIMP palette of 16 colours\. Mended: 3 colours added \(marked \+\), 19 in all\. Art: ega-art\.png/,
+  );
+  assert.match(
+    await page.locator("#mend-note").textContent(),
+    /3 colours added.*3 steps turned a colour into another, 0 do now/,
+  );
+  assert.equal(await page.locator("#palette-strip .swatch.added").count(), 3);
+  assert.equal(await page.locator("#named .jump").count(), 0);
+  assert.deepEqual(await sourcePixels(page), pixels, "the art is no longer drawn through the mended palette");
+  // Each of the mended palette's downloads is the palette of the table offered.
+  const table = await downloadTable(page);
+  for (const [name, link] of [
+    ["ega-mended.gpl", "GIMP palette"],
+    ["ega-mended.hex", "list of hex colours"],
+    ["ega-mended.pal", "JASC palette"],
+  ]) {
+    const path = scratchFile(name, await download(page, link));
+    assert.ok(nativeTableN(path).equals(table), `the table of ${name}`);
+  }
+  const raw = scratchFile("ega-mended.act", await download(page, /768-byte colour table \(ega-mended\.act\)/));
+  assert.ok(
+    nativeTableN(raw)
+      .subarray(0, 256 * 19)
+      .equals(table.subarray(0, 256 * 19)),
+  );
+
+  const back = await shownCount(page);
+  await page.getByRole("button", { name: "Show the palette as it was" }).click();
+  await page.waitForFunction((before) => window.shadegenPage.shown > before, back);
+  assert.match(await statusText(page), /^ega\.gpl: a GIMP palette of 16 colours\. Art: ega-art\.png/);
+  assert.equal(await page.locator("#named .jump").count(), 3);
+  assert.deepEqual(errors, []);
   await context.close();
 });
 
@@ -632,6 +708,12 @@ test("the first screen, the sample button, a phone, and the page opened from dis
   });
   assert.equal(picture.shown, picture.natural);
   assert.ok(picture.scrolls);
+  // It opens at its centre column.
+  const centred = await phone.page.evaluate(() => {
+    const box = document.getElementById("picture").closest(".picture-box");
+    return Math.abs(box.scrollLeft + box.clientWidth / 2 - window.shadegenPage.state.picture.centreX);
+  });
+  assert.ok(centred < 2, `the table opens ${centred} pixels from its centre column`);
   if (screenshots) {
     await phone.page.locator("#picture-heading").scrollIntoViewIfNeeded();
     await phone.page.evaluate(() => document.getElementById("picture-heading").scrollIntoView());
