@@ -65,7 +65,8 @@ std::vector<std::uint8_t> playpal(const std::vector<std::uint8_t>& wad)
     for (std::size_t i = 0; i < count && directory + 16 * i + 16 <= wad.size(); ++i) {
         const std::size_t entry = directory + 16 * i, at = le32(wad, entry), size = le32(wad, entry + 4);
         if (std::string(reinterpret_cast<const char*>(&wad[entry + 8]), 7) == "PLAYPAL" && at + size <= wad.size())
-            return {wad.begin() + static_cast<std::ptrdiff_t>(at), wad.begin() + static_cast<std::ptrdiff_t>(at + size)};
+            return {wad.begin() + static_cast<std::ptrdiff_t>(at),
+                    wad.begin() + static_cast<std::ptrdiff_t>(at + size)};
     }
     return {};
 }
@@ -93,7 +94,8 @@ int gather(const char* out_path, int count, char** paths)
             bytes = playpal(bytes);
         shadegen_palette_file_info info;
         if (bytes.size() > SHADEGEN_MAX_FILE_SIZE ||
-            shadegen_palette_file_describe(bytes.data(), bytes.size(), &info) != SHADEGEN_OK || info.status != SHADEGEN_OK)
+            shadegen_palette_file_describe(bytes.data(), bytes.size(), &info) != SHADEGEN_OK ||
+            info.status != SHADEGEN_OK)
             continue;
         std::string extension = path.extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),

@@ -144,8 +144,8 @@ TEST(HueJumps, FollowTheDefinitionAtItsEdges)
                 ASSERT_EQ(shadegen_hue_jumps_n(p.data(), 2, 8, lighter, darker), SHADEGEN_OK);
                 if ((r >> 2) == 50 && (g >> 2) == 15 && (b >> 2) == 10)
                     continue;  // the same colour at 6 bits: no step
-                EXPECT_EQ(darker[0] != 0, expected) << r << " " << g << " " << b << ": " << difference << " degrees, chroma "
-                                                    << chroma;
+                EXPECT_EQ(darker[0] != 0, expected)
+                    << r << " " << g << " " << b << ": " << difference << " degrees, chroma " << chroma;
                 (std::abs(chroma - 0.04) < 0.004 ? checked_faint : difference > 60 ? checked_over : checked_under)++;
             }
     EXPECT_GT(checked_under, 0);
@@ -290,16 +290,15 @@ TEST(ColourNames, AreAnArtistsWords)
         const char* name;
     };
     const named colours[] = {
-        {0, 0, 0, "black"},          {255, 255, 255, "white"},   {128, 128, 128, "grey"},
-        {60, 60, 60, "dark grey"},   {40, 160, 40, "green"},     {128, 0, 0, "maroon"},
-        {220, 30, 30, "red"},        {30, 40, 200, "blue"},      {10, 20, 90, "navy"},
-        {240, 200, 20, "yellow"},    {120, 70, 20, "brown"},     {150, 200, 250, "sky blue"},
+        {0, 0, 0, "black"},     {255, 255, 255, "white"}, {128, 128, 128, "grey"}, {60, 60, 60, "dark grey"},
+        {40, 160, 40, "green"}, {128, 0, 0, "maroon"},    {220, 30, 30, "red"},    {30, 40, 200, "blue"},
+        {10, 20, 90, "navy"},   {240, 200, 20, "yellow"}, {120, 70, 20, "brown"},  {150, 200, 250, "sky blue"},
     };
     for (const named& n : colours)
-        EXPECT_STREQ(doctor::colour_name(doctor::oklab_from_srgb(static_cast<std::uint8_t>(n.r),
-                                                                 static_cast<std::uint8_t>(n.g),
-                                                                 static_cast<std::uint8_t>(n.b))),
-                     n.name)
+        EXPECT_STREQ(
+            doctor::colour_name(doctor::oklab_from_srgb(static_cast<std::uint8_t>(n.r), static_cast<std::uint8_t>(n.g),
+                                                        static_cast<std::uint8_t>(n.b))),
+            n.name)
             << n.r << " " << n.g << " " << n.b;
 }
 

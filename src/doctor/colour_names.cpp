@@ -9,7 +9,7 @@ namespace shadegen::doctor {
 namespace {
 
 struct family {
-    double up_to;  // hue in degrees, 0 to 360, below which it is this family
+    double up_to;                    // hue in degrees, 0 to 360, below which it is this family
     double dark_below, light_above;  // lightness: each hue is darkest and lightest at its own
     const char *dark, *plain, *light;
 };

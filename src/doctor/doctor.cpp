@@ -325,8 +325,9 @@ std::size_t mend(const std::uint8_t* palette, std::size_t colours, int bits, std
     std::memcpy(mended, palette, 3 * colours);
     for (std::size_t i = colours; i < t.count; ++i)
         for (int j = 0; j < 3; ++j)
-            mended[3 * i + static_cast<std::size_t>(j)] =
-                bits == 6 ? t.values[3 * i + static_cast<std::size_t>(j)] : widen(t.values[3 * i + static_cast<std::size_t>(j)]);
+            mended[3 * i + static_cast<std::size_t>(j)] = bits == 6
+                                                              ? t.values[3 * i + static_cast<std::size_t>(j)]
+                                                              : widen(t.values[3 * i + static_cast<std::size_t>(j)]);
     return t.count;
 }
 

@@ -201,7 +201,8 @@ std::vector<int> copy_offsets(const table_bytes& table, int rows)
     for (std::size_t r = 0; r < static_cast<std::size_t>(std::clamp(rows, 1, 256)); ++r) {
         const std::uint8_t* row = table.data() + r * table_side;
         for (int s = static_cast<int>(max_steps); s > longest; --s) {
-            const std::size_t up = centre_column + static_cast<std::size_t>(s), down = centre_column - static_cast<std::size_t>(s);
+            const std::size_t up = centre_column + static_cast<std::size_t>(s),
+                              down = centre_column - static_cast<std::size_t>(s);
             if (row[up] != row[up - 1] || row[down] != row[down + 1]) {
                 longest = s;
                 break;
