@@ -30,9 +30,9 @@ file_status read_tail(const char* path, std::span<std::uint8_t> tail);
 // bytes.
 file_status read_whole(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes);
 
-// Replaces the file `name` in the current directory with `bytes`: they go to
-// a temporary file beside it, which is flushed to disk and then renamed over
-// `name`, and the directory is flushed after it. A symbolic link called
+// Replaces the file `name` (in the current directory, or a path to it) with
+// `bytes`: they go to a temporary file beside it, which is flushed to disk
+// and then renamed over `name`, and its directory is flushed after it. A symbolic link called
 // `name` is itself replaced. The new file gets the permissions of any newly
 // created file (0666 less the umask). Returns false, with `name` untouched
 // and the temporary file gone, when any step fails; a run stopped by a

@@ -60,4 +60,21 @@ void generate_shade_table_n(const working_palette& palette, std::size_t colours,
     k.layout(p.data(), lighter_step.data(), darker_step.data(), table.data());
 }
 
+int ramp_reach(const table_bytes& table, std::size_t rows)
+{
+    int longest = 1;
+    for (std::size_t r = 0; r < rows && r < table_side; ++r) {
+        const std::uint8_t* row = table.data() + r * table_side;
+        for (auto s = static_cast<int>(max_steps); s > longest; --s) {
+            const std::size_t up = centre_column + static_cast<std::size_t>(s),
+                              down = centre_column - static_cast<std::size_t>(s);
+            if (row[up] != row[up - 1] || row[down] != row[down + 1]) {
+                longest = s;
+                break;
+            }
+        }
+    }
+    return longest;
+}
+
 }  // namespace shadegen

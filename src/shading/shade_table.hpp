@@ -43,4 +43,8 @@ void build_step_maps_n(const working_palette& palette, std::size_t colours, step
 void generate_shade_table_n(const working_palette& palette, std::size_t colours,
                             std::span<std::uint8_t, table_size> table, const kernel& k = best_kernel());
 
+// The most steps after which a colour of the table's first `rows` still
+// changes, lighter or darker: how far its longest ramp reaches; at least 1.
+int ramp_reach(const table_bytes& table, std::size_t rows);
+
 }  // namespace shadegen

@@ -197,18 +197,7 @@ std::pair<std::uint8_t, std::uint8_t> darkest_and_lightest(const eight_bit_palet
 
 std::vector<int> copy_offsets(const table_bytes& table, int rows)
 {
-    int longest = 1;
-    for (std::size_t r = 0; r < static_cast<std::size_t>(std::clamp(rows, 1, 256)); ++r) {
-        const std::uint8_t* row = table.data() + r * table_side;
-        for (int s = static_cast<int>(max_steps); s > longest; --s) {
-            const std::size_t up = centre_column + static_cast<std::size_t>(s),
-                              down = centre_column - static_cast<std::size_t>(s);
-            if (row[up] != row[up - 1] || row[down] != row[down + 1]) {
-                longest = s;
-                break;
-            }
-        }
-    }
+    const int longest = ramp_reach(table, static_cast<std::size_t>(std::clamp(rows, 1, 256)));
     std::vector<int> offsets;
     if (longest <= 3) {
         for (int s = -longest; s <= longest; ++s)

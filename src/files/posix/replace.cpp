@@ -1,8 +1,8 @@
-// Replacing a file in the current directory so that a reader only ever sees
-// the old file or the whole new one, and a run that is stopped at any point
-// leaves nothing behind.
+// Replacing a file so that a reader only ever sees the old file or the
+// whole new one, and a run that is stopped at any point leaves nothing
+// behind.
 //
-// The bytes go to an unnamed file in the directory (O_TMPFILE), which is
+// The bytes go to an unnamed file in the file's directory (O_TMPFILE), which is
 // flushed to disk and then given a random name and renamed over the target
 // at once, with the signals that would stop the run held back meanwhile.
 // Where the file system has no unnamed files, a file with a random name is
@@ -33,7 +33,8 @@ constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
 // The named temporary file that a signal handler must remove. The name is
 // complete before `named` is set, and `named` is cleared before the name
 // is used for anything else.
-char temporary_name[64];
+constexpr std::size_t longest_path = 4096;
+char temporary_name[longest_path + 32];
 volatile std::sig_atomic_t named = 0;
 
 extern "C" void remove_temporary_file(int signal_number)
@@ -96,14 +97,40 @@ private:
     sigset_t previous_{};
 };
 
-// ".NAME." and twelve random letters and digits, into `out`; false if it
-// does not fit.
-bool random_name(const char* name, char* out, std::size_t size)
+// The directory a path's file is in ("." for a bare name), and where its
+// own name starts.
+struct path_parts {
+    char directory[longest_path];
+    const char* name;
+};
+
+bool split(const char* path, path_parts& out)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::strcpy(out.directory, ".");
+        out.name = path;
+        return true;
+    }
+    const std::size_t length = slash == path ? 1 : static_cast<std::size_t>(slash - path);
+    if (length >= sizeof out.directory || slash[1] == '\0')
+        return false;
+    std::memcpy(out.directory, path, length);
+    out.directory[length] = '\0';
+    out.name = slash + 1;
+    return true;
+}
+
+// "DIRECTORY/.NAME." and twelve random letters and digits, beside the file
+// `path` names, into `out`; false if it does not fit.
+bool random_name(const path_parts& path, char* out, std::size_t size)
 {
     constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     constexpr std::size_t letters = 12;
+    const std::size_t directory = std::strlen(path.directory);
+    const char* name = path.name;
     const std::size_t length = std::strlen(name);
-    if (length + letters + 3 > size)
+    if (directory + length + letters + 4 > size)
         return false;
     unsigned char random[letters];
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
@@ -118,6 +145,9 @@ bool random_name(const char* name, char* out, std::size_t size)
         }
     }
     char* at = out;
+    std::memcpy(at, path.directory, directory);
+    at += directory;
+    *at++ = '/';
     *at++ = '.';
     std::memcpy(at, name, length);
     at += length;
@@ -130,9 +160,9 @@ bool random_name(const char* name, char* out, std::size_t size)
 
 enum class outcome { done, failed, no_unnamed_files };
 
-outcome replace_through_unnamed_file(const char* name, std::span<const std::uint8_t> bytes)
+outcome replace_through_unnamed_file(const char* name, const path_parts& path, std::span<const std::uint8_t> bytes)
 {
-    file_descriptor file(::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    file_descriptor file(::open(path.directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (file.get() < 0)
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? outcome::no_unnamed_files : outcome::failed;
     if (!write_all(file.get(), bytes) || ::fsync(file.get()) != 0)
@@ -140,10 +170,10 @@ outcome replace_through_unnamed_file(const char* name, std::span<const std::uint
 
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.get());
-    char link_name[64];
+    char link_name[longest_path + 32];
     const signals_held held;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!random_name(name, link_name, sizeof link_name))
+        if (!random_name(path, link_name, sizeof link_name))
             return outcome::failed;
         if (::linkat(AT_FDCWD, self, AT_FDCWD, link_name, AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)
@@ -159,11 +189,11 @@ outcome replace_through_unnamed_file(const char* name, std::span<const std::uint
     return outcome::failed;
 }
 
-bool replace_through_named_file(const char* name, std::span<const std::uint8_t> bytes)
+bool replace_through_named_file(const char* name, const path_parts& path, std::span<const std::uint8_t> bytes)
 {
     const cleanup_on_signals cleanup;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!random_name(name, temporary_name, sizeof temporary_name))
+        if (!random_name(path, temporary_name, sizeof temporary_name))
             return false;
         file_descriptor file(::open(temporary_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (file.get() < 0) {
@@ -184,9 +214,9 @@ bool replace_through_named_file(const char* name, std::span<const std::uint8_t> 
 }
 
 // The rename is only as durable as the directory that holds the new name.
-bool flush_directory()
+bool flush_directory(const char* path)
 {
-    const file_descriptor directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const file_descriptor directory(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         return true;  // a directory we may write but not read: nothing more can be done
     return ::fsync(directory.get()) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
@@ -196,12 +226,15 @@ bool flush_directory()
 
 bool replace_file(const char* name, std::span<const std::uint8_t> bytes, temporary_file kind)
 {
+    path_parts path{};
+    if (!split(name, path))
+        return false;
     outcome result = outcome::no_unnamed_files;
     if (kind == temporary_file::unnamed_where_possible)
-        result = replace_through_unnamed_file(name, bytes);
+        result = replace_through_unnamed_file(name, path, bytes);
     if (result == outcome::no_unnamed_files)
-        result = replace_through_named_file(name, bytes) ? outcome::done : outcome::failed;
-    return result == outcome::done && flush_directory();
+        result = replace_through_named_file(name, path, bytes) ? outcome::done : outcome::failed;
+    return result == outcome::done && flush_directory(path.directory);
 }
 
 bool replace_file(const char* name, std::span<const std::uint8_t> bytes)

@@ -118,7 +118,7 @@ file_status read_tail_of_stream(HANDLE file, std::span<std::uint8_t> tail)
 // The temporary file beside the one replaced, while it exists, for the
 // console handler to remove when the run is stopped with Ctrl-C or the
 // console is closed.
-wchar_t temporary_name[64];
+wchar_t temporary_name[max_path];
 volatile LONG named = 0;
 
 BOOL WINAPI remove_temporary_file(DWORD)
@@ -128,17 +128,23 @@ BOOL WINAPI remove_temporary_file(DWORD)
     return FALSE;  // and on to the default: the run ends
 }
 
-// ".NAME." and twelve random letters and digits.
-bool random_name(const char* name, wchar_t (&out)[64])
+// Beside the file `target` names: ".NAME." and twelve random letters and
+// digits, in the same directory.
+bool random_name(const wchar_t* target, wchar_t (&out)[max_path])
 {
     constexpr wchar_t alphabet[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::size_t length = std::strlen(name);
-    if (length + 15 > std::size(out))
+    const std::size_t length = std::wcslen(target);
+    std::size_t name = length;
+    while (name > 0 && target[name - 1] != L'\\' && target[name - 1] != L'/' && target[name - 1] != L':')
+        --name;
+    if (length + 15 > std::size(out) || name == length)
         return false;
     std::size_t at = 0;
+    for (std::size_t i = 0; i < name; ++i)
+        out[at++] = target[i];
     out[at++] = L'.';
-    for (std::size_t i = 0; i < length; ++i)
-        out[at++] = static_cast<unsigned char>(name[i]) < 0x80 ? static_cast<wchar_t>(name[i]) : L'_';
+    for (std::size_t i = name; i < length; ++i)
+        out[at++] = target[i];
     out[at++] = L'.';
     for (int i = 0; i < 12; ++i) {
         unsigned int r = 0;
@@ -211,7 +217,7 @@ bool replace_file(const char* name, std::span<const std::uint8_t> bytes)
     ::SetConsoleCtrlHandler(remove_temporary_file, TRUE);
     bool replaced = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!random_name(name, temporary_name))
+        if (!random_name(target, temporary_name))
             break;
         // Shared for deleting, so that the console handler can remove it.
         handle file(::CreateFileW(temporary_name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
