@@ -156,7 +156,7 @@ int jumps_of(const std::uint8_t* palette, int colours)
     return n;
 }
 
-int measure(const char* path)
+int measure(const char* path, bool show)
 {
     const std::vector<palette> palettes = corpus(path);
     int with_jumps = 0, jumps = 0, left = 0, added = 0, full = 0, room_jumps = 0, room_left = 0;
@@ -182,7 +182,7 @@ int measure(const char* path)
             room_jumps += before;
             room_left += after;
         }
-        if (std::getenv("DOCTOR_SHOW") != nullptr && after > 0 && colours < 256)
+        if (show && after > 0 && colours < 256)
             std::printf("%s: %d colours, %d jumps, %d left, %d added\n", p.source.c_str(), colours, before, after,
                         count - colours);
     }
@@ -204,5 +204,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--gather")
         return gather(argv[2], argc - 3, argv + 3);
-    return measure(argc == 2 ? argv[1] : SHADEGEN_BENCH_CORPUS);
+    // --show lists the palettes with jumps left after mending.
+    const bool show = argc >= 2 && std::string(argv[argc - 1]) == "--show";
+    const int paths = argc - 1 - (show ? 1 : 0);
+    return measure(paths == 1 ? argv[1] : SHADEGEN_BENCH_CORPUS, show);
 }

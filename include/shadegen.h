@@ -48,9 +48,9 @@
  * Every call is reentrant and safe from any thread: the library keeps no
  * state, allocates nothing, prints nothing and never exits. Pointers are
  * checked: a null one gets SHADEGEN_ERR_NULL. A call that returns anything
- * but SHADEGEN_OK leaves its outputs as they were (shadegen_pcx_decode
- * excepted, as it says). Outputs may overlap inputs, but for the pixels of
- * shadegen_pcx_decode.
+ * but SHADEGEN_OK leaves its outputs as they were (shadegen_pcx_decode and
+ * shadegen_palette_file_describe excepted, as they say). Outputs may overlap
+ * inputs, but for the pixels of shadegen_pcx_decode.
  *
  * The library is C99 and links without a C++ runtime.
  */
@@ -227,7 +227,8 @@ SHADEGEN_API shadegen_status shadegen_pcx_decode(const uint8_t* file, size_t siz
  *     header, "#" comments). Every colour line must then be one.
  *  3. Any other file by its size: 772 bytes an Adobe colour table, 3 n
  *     bytes a raw palette of n colours (n = 1 to 256), k * 768 bytes a lump
- *     of k palettes. Text is never one of these.
+ *     of k palettes. Text (a file of no control characters but tabs and
+ *     line ends, with line ends or without) is never one of these.
  */
 typedef enum shadegen_palette_format {
     SHADEGEN_PALETTE_PCX = 1,       /* PCX image: 8-bit, its last 768 bytes as shadegen takes them; 1 to 4 bits,
@@ -237,8 +238,8 @@ typedef enum shadegen_palette_format {
     SHADEGEN_PALETTE_GIMP = 4,      /* GIMP: "GIMP Palette", "Name:", "Columns:", # comments, then "R G B name";
                                        or the colour lines alone */
     SHADEGEN_PALETTE_JASC = 5,      /* JASC-PAL: "JASC-PAL", a version, a count, then "R G B" or "R G B A" lines */
-    SHADEGEN_PALETTE_HEX = 6,       /* hex list: "RRGGBB", "#RRGGBB" or "0xRRGGBB" a line, perhaps after a line
-                                       giving their count */
+    SHADEGEN_PALETTE_HEX = 6,       /* hex list: "RRGGBB", "#RRGGBB", "#RRGGBBAA" (alpha dropped) or "0xRRGGBB"
+                                       a line, perhaps after a line giving their count */
     SHADEGEN_PALETTE_PAINT_NET = 7, /* Paint.NET: ";" comments, then "AARRGGBB" lines; alpha dropped */
     SHADEGEN_PALETTE_RIFF = 8,      /* Microsoft RIFF "PAL " file: its "data" chunk's entries */
     SHADEGEN_PALETTE_LUMP = 9,      /* k * 768 bytes, k >= 2: k palettes of 256 colours (a game's palette lump) */
@@ -302,7 +303,8 @@ typedef struct shadegen_palette_file_info {
  * cannot be used ("a GIMP palette of 448 colours", "a PCX image of only
  * 104 bytes"). Returns SHADEGEN_OK when the file is in one of the formats,
  * whatever reading its palette gives (info->status says), and
- * SHADEGEN_ERR_PALETTE_FORMAT, leaving `info` as it was, when it is in none.
+ * SHADEGEN_ERR_PALETTE_FORMAT when it is in none; on any status but OK,
+ * `info` (when not null) is all zero.
  */
 SHADEGEN_API shadegen_status shadegen_palette_file_describe(const uint8_t* file, size_t size,
                                                             shadegen_palette_file_info* info);

@@ -190,10 +190,16 @@ std::vector<file_case> cases()
          spread_first},
         {"HexBlankFirstLineLongAsAPcx", text_file("\n" + hex_text(spread(112))), SHADEGEN_OK, SHADEGEN_PALETTE_HEX, 112,
          spread_first},
+        // #RRGGBBAA is a colour and its alpha, not Paint.NET's AARRGGBB.
+        {"HexWithAlpha", text_file("#112233FF\n#FF800080\n#00000000\n#0a0b0cff\n"), SHADEGEN_OK, SHADEGEN_PALETTE_HEX,
+         4, first_four},
         {"HexBadDigit", text_file("112233\n11223G\n"), SHADEGEN_ERR_PALETTE_ENTRY, SHADEGEN_PALETTE_HEX},
         {"HexTooShort", text_file("112233\n11223\n"), SHADEGEN_ERR_PALETTE_ENTRY, SHADEGEN_PALETTE_HEX},
         {"Text", text_file("hello, world\n"), SHADEGEN_ERR_PALETTE_FORMAT},
         {"ShortText", text_file("hello\n"), SHADEGEN_ERR_PALETTE_FORMAT},
+        // Printable, without a line end, of 3 n bytes: text all the same, never a raw palette.
+        {"PrintableWithoutLineEnds", text_file(std::string(48, 'A')), SHADEGEN_ERR_PALETTE_FORMAT},
+        {"PrintableOfALumpsSize", text_file(std::string(1536, 'z')), SHADEGEN_ERR_PALETTE_FORMAT},
 
         // Microsoft RIFF palettes.
         {"Riff", riff_file(sixteen, 16), SHADEGEN_OK, SHADEGEN_PALETTE_RIFF, 16, sixteen_first},
@@ -272,7 +278,13 @@ TEST_P(PaletteFile, DescribesWhatTheFileIs)
     const shadegen_status got = shadegen_palette_file_describe(c.file.data(), c.file.size(), &info);
     if (c.expected == SHADEGEN_ERR_PALETTE_FORMAT) {
         EXPECT_EQ(got, SHADEGEN_ERR_PALETTE_FORMAT);
-        EXPECT_EQ(info.colours, static_cast<int>(0xA5A5A5A5)) << "described a file in none of the formats";
+        // Zeroed, so that a caller reading it anyway reads no leftovers.
+        EXPECT_EQ(info.format, 0);
+        EXPECT_EQ(info.status, SHADEGEN_OK);
+        EXPECT_EQ(info.colours, 0);
+        EXPECT_EQ(info.palettes, 0);
+        EXPECT_EQ(info.six_bit, 0);
+        EXPECT_EQ(info.size, 0u);
         return;
     }
     ASSERT_EQ(got, SHADEGEN_OK);

@@ -6,11 +6,12 @@
 //   2. text (no control characters but tabs and line ends), by its first
 //      lines: GIMP and JASC-PAL by their header lines, then Paint.NET, hex
 //      lists and headerless GIMP by the shape of their first colour line;
-//   3. anything else but lines of text, by its size: an Adobe colour table
-//      (772 bytes), a raw palette (3 n bytes), a palette lump (k * 768).
+//   3. anything else but text, by its size: an Adobe colour table (772
+//      bytes), a raw palette (3 n bytes), a palette lump (k * 768).
 //
-// Lines of text are never taken by their size: 96 lines of "#RRGGBB" are
-// 768 bytes, and a hex list, not a raw palette of character codes.
+// Text is never taken by its size: 96 lines of "#RRGGBB" are 768 bytes, and
+// a hex list, not a raw palette of character codes; 48 letters on one line
+// are not 16 colours.
 #include "formats/formats.hpp"
 
 #include "formats/reading.hpp"
@@ -165,12 +166,10 @@ shadegen_status read_palette_file(std::span<const std::uint8_t> file, int index,
         found = true;
     }
     if (!found && is_text(file)) {
-        if (text_format(file, format)) {
-            r = read_text(file, format);
-            found = true;
-        } else if (has_lines(file)) {
-            return SHADEGEN_ERR_PALETTE_FORMAT;  // lines of text, but of no palette
-        }
+        if (!text_format(file, format))
+            return SHADEGEN_ERR_PALETTE_FORMAT;  // text, but of no palette: never taken by its size
+        r = read_text(file, format);
+        found = true;
     }
     if (!found) {
         if (!sized_format(file.size(), format))

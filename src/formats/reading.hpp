@@ -191,7 +191,6 @@ reading read_sized(const bytes& file, shadegen_palette_format format, int index)
 // and reading it. Text has no control characters but tabs and line ends;
 // any other byte may be in a name, whatever its encoding.
 bool is_text(std::span<const std::uint8_t> file);
-bool has_lines(std::span<const std::uint8_t> file);
 bool text_format(std::span<const std::uint8_t> file, shadegen_palette_format& format);
 reading read_text(std::span<const std::uint8_t> file, shadegen_palette_format format);
 

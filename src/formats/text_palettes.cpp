@@ -13,6 +13,7 @@
 //               ; comments                             #FF8000
 //               FFFF8000  (AARRGGBB, alpha dropped)    0x0C2238
 //                                                      ffffff
+//                                                      #FF8000FF       (RRGGBBAA, alpha dropped)
 //
 // A file is one of these by its first line (GIMP Palette, JASC-PAL) or by
 // its first colour line, skipping comments; then every colour line must be
@@ -101,13 +102,19 @@ bool hex_bytes(std::string_view text, std::size_t digits, std::uint8_t* out)
     return true;
 }
 
-// "RRGGBB", "#RRGGBB" or "0xRRGGBB".
+// "RRGGBB", "#RRGGBB", "0xRRGGBB", or "#RRGGBBAA", its alpha dropped.
 bool hex_colour(std::string_view line, std::uint8_t* rgb)
 {
-    if (begins(line, "#"))
+    if (begins(line, "#")) {
         line.remove_prefix(1);
-    else if (begins(line, "0x") || begins(line, "0X"))
+        std::uint8_t rgba[4];
+        if (hex_bytes(line, 8, rgba)) {
+            std::memcpy(rgb, rgba, 3);
+            return true;
+        }
+    } else if (begins(line, "0x") || begins(line, "0X")) {
         line.remove_prefix(2);
+    }
     return hex_bytes(line, 6, rgb);
 }
 
@@ -271,14 +278,6 @@ bool is_text(std::span<const std::uint8_t> file)
             return false;
     }
     return true;
-}
-
-bool has_lines(std::span<const std::uint8_t> file)
-{
-    for (const std::uint8_t b : file)
-        if (b == '\n' || b == '\r')
-            return true;
-    return false;
 }
 
 bool text_format(std::span<const std::uint8_t> file, shadegen_palette_format& format)

@@ -161,7 +161,10 @@ shadegen_status shadegen_palette_file_read(const uint8_t* file, size_t size, sha
 
 shadegen_status shadegen_palette_file_describe(const uint8_t* file, size_t size, shadegen_palette_file_info* info)
 {
-    if (info == nullptr || (file == nullptr && size != 0))
+    if (info == nullptr)
+        return SHADEGEN_ERR_NULL;
+    *info = {};  // zero, whatever follows: a caller that reads it after an error reads no leftovers
+    if (file == nullptr && size != 0)
         return SHADEGEN_ERR_NULL;
     palette_file ignored;
     palette_file_facts facts;
