@@ -10,9 +10,9 @@
 include(CMakePackageConfigHelpers)
 
 if(SHADEGEN_PROGRAMS)
-    install(TARGETS shadegen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+    install(TARGETS shadegen shadetable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
     if(NOT WIN32)
-        install(FILES man/shadegen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+        install(FILES man/shadegen.1 man/shadetable.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
     endif()
 endif()
 if(SHADEGEN_VIEW)
@@ -73,8 +73,11 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "shading tables for 256-colour palettes, and a preview of them
 shadegen reads the palette at the end of a 256-colour PCX image and writes
 shades.dat, a 256 x 256 table of lighter and darker palette colours for each
-colour. shadeview draws the table and an image through it as a PNG picture
-and reports on the palette.")
+colour. shadetable makes the same table from any palette file (GIMP,
+JASC-PAL, hex, Adobe, RIFF, PNG, GIF, BMP, Aseprite and more) and writes it
+as engines and shaders load it: raw, PNG textures, a C header or JSON.
+shadeview draws the table and an image through it as a PNG picture and
+reports on the palette.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libshadegen${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "shading tables for 256-colour palettes (shared library)
@@ -91,14 +94,14 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
     # One zip for Windows: cpack in the build directory makes
-    # shadegen-VERSION-win64.zip with the program, the DLL, its import
+    # shadegen-VERSION-win64.zip with the programs, a sample PCX, the DLL, its import
     # libraries for MinGW and Microsoft's linker, the static library, the
     # header, the browser page and a README with Windows' line ends.
     include(cmake/windows.cmake)
     option(SHADEGEN_WINDOWS_PAGE "Put the browser page (built with emscripten) in the zip" ON)
     set(readme ${PROJECT_BINARY_DIR}/windows/README.txt)
     configure_file(packaging/windows/README.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${readme} DESTINATION . COMPONENT programs)
+    install(FILES ${readme} examples/sample.pcx DESTINATION . COMPONENT programs)
     if(SHADEGEN_SHARED)
         install(FILES ${SHADEGEN_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
     endif()

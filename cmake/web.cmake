@@ -30,10 +30,15 @@ set(constants_js ${PROJECT_BINARY_DIR}/constants.js)
 file(CONFIGURE OUTPUT ${constants_js} CONTENT
     "// Made by CMake from include/shadegen.h.\nModule.constants = Object.freeze({\n  ${header_constants},\n});\n")
 
+# The table files are made once a palette, not in a loop: compiled for size.
+set_source_files_properties(src/table_files/table_files.cpp src/table_files/stored_png.cpp
+    PROPERTIES COMPILE_OPTIONS -Os)
+
 function(shadegen_web_module name export_name)
     cmake_parse_arguments(PARSE_ARGV 2 module "" "" "SOURCES;FLAGS")
     add_executable(${name} ${core_sources} src/library/shadegen.cpp src/art/art.cpp src/view/picture.cpp
-        src/web/module.cpp ${module_SOURCES})
+        src/table_files/table_files.cpp
+        src/table_files/stored_png.cpp src/web/module.cpp ${module_SOURCES})
     target_include_directories(${name} PRIVATE include src)
     target_link_libraries(${name} PRIVATE shadegen_warnings)
     # Compiled for speed (compiled for size, the kernels take eight times as
@@ -65,7 +70,7 @@ foreach(name simd scalar)
 endforeach()
 
 set(site ${PROJECT_BINARY_DIR}/site)
-set(page_files web/index.html web/style.css web/page.js web/worker-client.js web/drawing.js web/report.js
+set(page_files web/index.html web/style.css web/page.js web/worker-client.js web/drawing.js web/gpu.js web/report.js
     web/downloads.js web/loading.js web/app.js)
 list(TRANSFORM page_files PREPEND ${PROJECT_SOURCE_DIR}/)
 

@@ -228,7 +228,7 @@ SHADEGEN_API shadegen_status shadegen_pcx_decode(const uint8_t* file, size_t siz
  *  3. Any other file by its size: 772 bytes an Adobe colour table, 3 n
  *     bytes a raw palette of n colours (n = 1 to 256), k * 768 bytes a lump
  *     of k palettes. Text (a file of no control characters but tabs and
- *     line ends, with line ends or without) is never one of these.
+ *     line ends that has a line end or is UTF-8) is never one of these.
  */
 typedef enum shadegen_palette_format {
     SHADEGEN_PALETTE_PCX = 1,       /* PCX image: 8-bit, its last 768 bytes as shadegen takes them; 1 to 4 bits,

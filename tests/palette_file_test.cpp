@@ -109,6 +109,14 @@ std::vector<file_case> cases()
         {"RawSixBit", raw_file(six_bit_colours(256)), SHADEGEN_OK, SHADEGEN_PALETTE_RAW, 256, {0, 63, 0}, true},
         {"RawSixBitOf16", raw_file(six_bit_colours(16)), SHADEGEN_OK, SHADEGEN_PALETTE_RAW, 16, {0, 63, 0}, true},
         {"RawAllBlackIsNotSixBit", std::vector<std::uint8_t>(768, 0), SHADEGEN_OK, SHADEGEN_PALETTE_RAW, 256, {0, 0}},
+        // Bytes of 0x80 and up without a line end are no text, UTF-8 or not: bright colours.
+        {"RawAllWhite", std::vector<std::uint8_t>(768, 252), SHADEGEN_OK, SHADEGEN_PALETTE_RAW, 256, {252, 252, 252}},
+        {"RawOfLoneContinuationBytes",
+         std::vector<std::uint8_t>(48, 0xA0),
+         SHADEGEN_OK,
+         SHADEGEN_PALETTE_RAW,
+         16,
+         {0xA0, 0xA0, 0xA0}},
         {"AdobeColourTable",
          act,
          SHADEGEN_OK,
@@ -200,6 +208,14 @@ std::vector<file_case> cases()
         // Printable, without a line end, of 3 n bytes: text all the same, never a raw palette.
         {"PrintableWithoutLineEnds", text_file(std::string(48, 'A')), SHADEGEN_ERR_PALETTE_FORMAT},
         {"PrintableOfALumpsSize", text_file(std::string(1536, 'z')), SHADEGEN_ERR_PALETTE_FORMAT},
+        {"Utf8WithoutLineEnds", text_file("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xA8" + std::string(39, 'a')),
+         SHADEGEN_ERR_PALETTE_FORMAT},
+        {"Latin1NameOnItsLineIsText",
+         text_file("GIMP Palette\nName: Caf\xE9\n#\n255 0 0\n"),
+         SHADEGEN_OK,
+         SHADEGEN_PALETTE_GIMP,
+         1,
+         {255, 0, 0}},
 
         // Microsoft RIFF palettes.
         {"Riff", riff_file(sixteen, 16), SHADEGEN_OK, SHADEGEN_PALETTE_RIFF, 16, sixteen_first},

@@ -14,6 +14,7 @@
     $("steps").addEventListener("input", () => drawing.showPreview());
     $("steps").addEventListener("keydown", drawing.moveSlider);
     $("preview").addEventListener("keydown", drawing.moveSlider);
+    $("preview-gpu").addEventListener("keydown", drawing.moveSlider);
     const picture = $("picture");
     const pointAtRow = (event) => {
       const state = page.state;
@@ -66,6 +67,7 @@
       if (!event.target.closest("#ramp-pop, .swatch, #picture")) report.closeRamp();
     });
     window.addEventListener("resize", () => drawing.fitPreview(page.state));
+    $("gpu").addEventListener("change", () => shadegen.gpu.use($("gpu").checked));
   }
 
   page.ready = shadegen
@@ -73,6 +75,7 @@
     .then((worker) => {
       page.moduleName = worker.name;
       shadegen.loading.wire(worker);
+      shadegen.downloads.listTableFiles(worker.tableFiles);
       wire();
       $("engine").textContent =
         `Your files never leave this browser: the table is made right here, by libshadegen ${worker.version} compiled to WebAssembly${

@@ -1,10 +1,12 @@
-// What the page offers to take home: the table, its picture, the palette
-// as a 768-byte file, and the command line that makes the same table.
+// What the page offers to take home: the table in the six files shadetable
+// writes (their bytes made by the same code, in the worker), its picture,
+// the palette as a 768-byte file and as text, and the command line that
+// makes the same table.
 "use strict";
 
 (() => {
   const shadegen = window.shadegen;
-  const { $, page, plural } = shadegen;
+  const { $, page } = shadegen;
   const urls = []; // object URLs of downloads, released when replaced
 
   function releaseUrls() {
@@ -41,10 +43,59 @@
     return text;
   }
 
+  // What each table file is, in a few words.
+  const tableFileWords = {
+    "index-png": "a 256 × 256 texture of indices, for a shader's texelFetch",
+    "colour-png": "each entry in its colour",
+    "strip-png": "each colour's ramp, a row each",
+    c: "a C array",
+    json: "palette, steps and table, for scripts",
+  };
+  const fileTypes = { png: "image/png", h: "text/x-c", json: "application/json" };
+  let tableFiles = [];
+
+  // The table files' links, once: shades.dat first, the others after it.
+  function listTableFiles(kinds) {
+    tableFiles = kinds;
+    const item = $("table-files");
+    kinds.forEach(({ format, name }, k) => {
+      if (format === "dat") {
+        $("download-dat").download = name;
+        return;
+      }
+      const link = document.createElement("a");
+      link.id = `download-${format}`;
+      link.download = name;
+      link.textContent = name;
+      link.addEventListener("click", (event) => {
+        if (link.hasAttribute("href") || !page.state) return;
+        event.preventDefault();
+        const state = page.state;
+        state.files.then((files) => {
+          if (page.state === state && link.hasAttribute("href")) link.click();
+          else if (!files) shadegen.problem(`${name} could not be made: the page ran out of memory.`);
+        });
+      });
+      item.append(k === kinds.length - 1 ? " and " : " ", link, ` (${tableFileWords[format] || format})`);
+      item.append(k === kinds.length - 1 ? "." : ",");
+    });
+  }
+
   // Every download of `state`, and nothing of the state before it.
   function setDownloads(state, C) {
     releaseUrls();
-    offer($("download-table"), new Blob([state.table], { type: "application/octet-stream" }));
+    offer($("download-dat"), new Blob([state.table], { type: "application/octet-stream" }));
+    // The others once the worker has made them; a click before waits for them.
+    const later = tableFiles.filter(({ format }) => format !== "dat");
+    for (const { format } of later) $(`download-${format}`).removeAttribute("href");
+    state.files.then((files) => {
+      if (page.state !== state || !files) return;
+      tableFiles.forEach(({ format, name }, k) => {
+        if (format === "dat") return;
+        const type = fileTypes[name.replace(/.*\./, "")] || "application/octet-stream";
+        offer($(`download-${format}`), new Blob([files[k]], { type }));
+      });
+    });
     $("download-picture").removeAttribute("href");
     $("picture").toBlob((blob) => {
       if (page.state === state && blob) offer($("download-picture"), blob);
@@ -73,13 +124,30 @@
       $(id).download = name;
       offer($(id), new Blob([contents], { type: "text/plain" }));
     }
-    const file =
-      state.format === C.SHADEGEN_PALETTE_PCX || state.format === C.SHADEGEN_PALETTE_RAW ? state.name : rawName;
-    $("command").textContent =
-      whole && state.added === undefined
-        ? `The same table on the command line: shadegen ${shellWord(file)}`
-        : `The shadegen program makes tables of palettes of 256 colours; this table of ${plural(colours, "colour")} is this page's (or your own program's, with the library).`;
+    // shadegen takes the last 768 bytes of a file, shadetable the file's
+    // palette as its format has it, 6-bit where its components say so.
+    const asRead = state.added === undefined && state.format !== 0 && state.bits === (state.sixBit ? 6 : 8);
+    const lumpOption = state.palettes > 1 ? `--palette ${state.index + 1} ` : "";
+    const lastBytes = state.format === C.SHADEGEN_PALETTE_PCX || state.format === C.SHADEGEN_PALETTE_RAW;
+    const what =
+      state.added !== undefined
+        ? "the mended palette"
+        : state.format === 0
+          ? "colours gathered from art"
+          : `the palette read at ${state.bits} bits a component`;
+    $("command").textContent = !asRead
+      ? `This table, of ${what}, is this page's own: the shadegen and shadetable programs table a palette file as it is.`
+      : whole && lastBytes && !lumpOption
+        ? `The same table on the command line: shadegen ${shellWord(state.name)}, or shadetable ${shellWord(state.name)}`
+        : `The same table on the command line: shadetable ${lumpOption}${shellWord(state.name)}`;
   }
 
-  shadegen.downloads = { setDownloads };
+  // The bytes of one of `state`'s table files, by its --format name.
+  const tableFile = async (state, format) => {
+    const files = await state.files;
+    if (!files) throw new Error("the page could not make the table's files");
+    return files[tableFiles.findIndex((kind) => kind.format === format)];
+  };
+
+  shadegen.downloads = { listTableFiles, setDownloads, tableFile };
 })();

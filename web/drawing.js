@@ -1,6 +1,6 @@
 // The canvases: the picture of the table (as shadeview draws it), and the
 // preview, the art with every pixel moved through the table by the
-// slider's steps. Transparent pixels stay transparent in both.
+// slider's steps (drawn on the GPU too, by gpu.js, when asked). Transparent pixels stay transparent in both.
 "use strict";
 
 (() => {
@@ -67,10 +67,11 @@
     const box = $("preview-box").clientWidth || width;
     const tall = Math.max(200, window.innerHeight * 0.75);
     const zoom = Math.max(1, Math.min(Math.floor(box / width), Math.floor(tall / height)));
-    const canvas = $("preview");
-    canvas.style.width = `${width * zoom}px`;
-    canvas.style.height = `${height * zoom}px`;
-    canvas.dataset.zoom = String(zoom);
+    for (const canvas of [$("preview"), $("preview-gpu")]) {
+      canvas.style.width = `${width * zoom}px`;
+      canvas.style.height = `${height * zoom}px`;
+      canvas.dataset.zoom = String(zoom);
+    }
   }
 
   function showPreview() {
@@ -88,6 +89,7 @@
     const what = state.art ? "The art" : "The palette's colours";
     $("preview").setAttribute("aria-label", `${what} shaded by ${steps} steps`);
     page.timings.steps.push(performance.now() - start);
+    shadegen.gpu.draw();
     ++page.shown;
   }
 

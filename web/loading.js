@@ -164,6 +164,8 @@
       art: art ? { name: art.name, width: art.width, height: art.height } : null,
       notes: note + notes.join(""),
     };
+    // Null if they cannot be made; the downloads say so.
+    state.files = worker.request("tableFiles", { palette, colours, bits: source.bits }).catch(() => null);
     show(state);
     page.timings.loads.push(performance.now() - started);
   }

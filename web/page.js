@@ -2,8 +2,9 @@
 // which tests and measurements read), and a few helpers. The scripts, one
 // a concern, each add to window.shadegen: worker-client.js starts the
 // worker that reads files; loading.js takes files and keeps the palette and
-// art chosen; drawing.js paints the canvases; report.js names colours;
-// downloads.js offers files; app.js starts it all.
+// art chosen; drawing.js paints the canvases, and gpu.js the preview with
+// WebGL2; report.js names colours; downloads.js offers files; app.js
+// starts it all.
 "use strict";
 
 (() => {

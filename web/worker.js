@@ -331,6 +331,22 @@
     );
   }
 
+  // The table's files, as shadetable writes them: their bytes, in the
+  // order of the kinds start() lists.
+  function tableFiles(palette, colours, bits) {
+    const files = [];
+    withMemory([C.SHADEGEN_PALETTE_SIZE, 4], (p, size) => {
+      m.HEAPU8.set(palette, p);
+      for (let kind = 0; kind < m._shadegen_web_table_file_kinds(); ++kind) {
+        const at = m._shadegen_web_table_file(kind, p, colours, bits, size);
+        if (!at) throw new Problem(0, "too large for this page");
+        files.push(copyOut(at, m.HEAP32[size >> 2]));
+        m._free(at);
+      }
+    });
+    return files;
+  }
+
   const operations = {
     async start() {
       m = await create();
@@ -343,7 +359,17 @@
         if (name.startsWith("SHADEGEN_PALETTE_") && name !== "SHADEGEN_PALETTE_SIZE")
           formats[value] = m.UTF8ToString(m._shadegen_web_format_name(value));
       }
-      return { constants: C, messages, formats, version: m.UTF8ToString(m._shadegen_version_string()) };
+      const tableFiles = Array.from({ length: m._shadegen_web_table_file_kinds() }, (_, kind) => ({
+        format: m.UTF8ToString(m._shadegen_web_table_file_format(kind)),
+        name: m.UTF8ToString(m._shadegen_web_table_file_name(kind)),
+      }));
+      return {
+        constants: C,
+        messages,
+        formats,
+        tableFiles,
+        version: m.UTF8ToString(m._shadegen_version_string()),
+      };
     },
 
     // A file's bytes, kept in the module until released.
@@ -395,6 +421,12 @@
       result.shown = shown;
       result.source = source;
       return result;
+    },
+
+    // The table's files, asked for after the table is shown: they take
+    // longer than the table (30 ms), and no one waits for them to see it.
+    tableFiles({ palette, colours, bits }) {
+      return tableFiles(palette, colours, bits);
     },
 
     // The palette with colours added that mend its hue jumps.

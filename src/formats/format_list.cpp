@@ -3,9 +3,10 @@
 //
 //   1. a signature at its start: PNG, GIF, RIFF PAL, ASE, Aseprite, BMP,
 //      then PCX, whose signature is a whole header of known values;
-//   2. text (no control characters but tabs and line ends), by its first
-//      lines: GIMP and JASC-PAL by their header lines, then Paint.NET, hex
-//      lists and headerless GIMP by the shape of their first colour line;
+//   2. text (no control characters but tabs and line ends; a line end, or
+//      UTF-8 throughout), by its first lines: GIMP and JASC-PAL by their
+//      header lines, then Paint.NET, hex lists and headerless GIMP by the
+//      shape of their first colour line;
 //   3. anything else but text, by its size: an Adobe colour table (772
 //      bytes), a raw palette (3 n bytes), a palette lump (k * 768).
 //

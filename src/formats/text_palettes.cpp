@@ -269,15 +269,55 @@ reading read_hex(lines text)
 
 }  // namespace
 
+namespace {
+
+// How many continuation bytes follow a UTF-8 lead byte, and the range the
+// first of them must lie in (which rules out overlong forms, surrogates
+// and code points past U+10FFFF); 0 continuation bytes for no lead byte.
+struct utf8_lead {
+    int follow = 0;
+    std::uint8_t low = 0x80, high = 0xBF;
+};
+
+utf8_lead lead_of(std::uint8_t b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {1};
+    if (b >= 0xE0 && b <= 0xEF)
+        return {2, static_cast<std::uint8_t>(b == 0xE0 ? 0xA0 : 0x80),
+                static_cast<std::uint8_t>(b == 0xED ? 0x9F : 0xBF)};
+    if (b >= 0xF0 && b <= 0xF4)
+        return {3, static_cast<std::uint8_t>(b == 0xF0 ? 0x90 : 0x80),
+                static_cast<std::uint8_t>(b == 0xF4 ? 0x8F : 0xBF)};
+    return {};
+}
+
+}  // namespace
+
+// Text has no control characters but tabs and line ends (and a DOS end of
+// file mark at the very end), and either has a line end or is UTF-8: names
+// in other encodings are text on lines of their own, but a palette of
+// bright colours, bytes of 0x80 and up with no line end, is no text.
 bool is_text(std::span<const std::uint8_t> file)
 {
     const std::size_t end = !file.empty() && file.back() == 0x1A ? file.size() - 1 : file.size();
+    bool line_end = false, utf8 = true;
     for (std::size_t i = 0; i < end; ++i) {
         const std::uint8_t b = file[i];
         if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F)
             return false;
+        line_end = line_end || b == '\n' || b == '\r';
+        if (b < 0x80 || !utf8)
+            continue;
+        const utf8_lead lead = lead_of(b);
+        utf8 = lead.follow > 0 && i + static_cast<std::size_t>(lead.follow) < end && file[i + 1] >= lead.low &&
+               file[i + 1] <= lead.high;
+        for (int k = 2; utf8 && k <= lead.follow; ++k)
+            utf8 = file[i + static_cast<std::size_t>(k)] >= 0x80 && file[i + static_cast<std::size_t>(k)] <= 0xBF;
+        if (utf8)
+            i += static_cast<std::size_t>(lead.follow);
     }
-    return true;
+    return line_end || utf8;
 }
 
 bool text_format(std::span<const std::uint8_t> file, shadegen_palette_format& format)

@@ -40,7 +40,7 @@ zlib_window window_for(std::size_t size)
             --w.bits;
         }
     }
-    unsigned info = static_cast<unsigned>(w.bits - 8);
+    auto info = static_cast<unsigned>(w.bits - 8);
     if (size <= 16384) {
         std::size_t half = std::size_t{1} << (info + 7);
         if (size <= half)

@@ -11,7 +11,7 @@
 //               "darker": [...], "table": [N rows of 256]}
 #include "table_files/table_files.hpp"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "shadegen.h"
@@ -60,24 +60,25 @@ png_image strip_image(const tabled_palette& p)
     return image;
 }
 
-void append(std::string& out, const char* format, int value)
+// A number in decimal; to_chars keeps printf, and its size, out of the page's module.
+void append(std::string& out, int value)
 {
-    char number[16];
-    std::snprintf(number, sizeof number, format, value);
-    out += number;
+    char number[12];
+    const auto written = std::to_chars(number, number + sizeof number, value);
+    out.append(number, written.ptr);
 }
 
 std::string c_header(const tabled_palette& p)
 {
     std::string out = "/* shades.h: the shading table of a palette of ";
-    append(out, "%d", p.count);
+    append(out, p.count);
     out += " colours, made by shadegen " SHADEGEN_VERSION_STRING ".\n"
            "   shades[256 * c + 128 + s] is colour c made s steps lighter (darker for s below 0),\n"
            "   s from -127 to 127. */\n"
            "#ifndef SHADES_H\n#define SHADES_H\n\nstatic const unsigned char shades[65536] = {\n";
     for (std::size_t i = 0; i < table_size; ++i) {
         out += i % 16 == 0 ? "    " : " ";
-        append(out, "%d", p.table[i]);
+        append(out, p.table[i]);
         out += i + 1 < table_size ? "," : "";
         if (i % 16 == 15)
             out += "\n";
@@ -92,7 +93,7 @@ void json_numbers(std::string& out, const std::uint8_t* values, std::size_t coun
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0)
             out += ", ";
-        append(out, "%d", values[i]);
+        append(out, values[i]);
     }
     out += "]";
 }
@@ -101,7 +102,7 @@ std::string json(const tabled_palette& p)
 {
     const auto n = static_cast<std::size_t>(p.count);
     std::string out = "{\"colours\": ";
-    append(out, "%d", p.count);
+    append(out, p.count);
     out += ",\n \"palette\": [";
     for (std::size_t c = 0; c < n; ++c) {
         if (c > 0)

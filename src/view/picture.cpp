@@ -1,7 +1,7 @@
 #include "view/picture.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -171,11 +171,14 @@ void draw_text(indexed_image& image, int x, int y, std::string_view text, std::u
     }
 }
 
+// A number with its sign, but 0 (to_chars keeps printf out of the page's module).
 std::string signed_number(int n)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%+d", n);
-    return n == 0 ? "0" : text;
+    char text[12];
+    const auto written = std::to_chars(text, text + sizeof text, n);
+    std::string out(n > 0 ? "+" : "");
+    out.append(text, written.ptr);
+    return out;
 }
 
 // The entries with the least and the most luminance among the first `colours`.

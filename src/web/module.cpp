@@ -1,10 +1,10 @@
 // What the browser page needs beyond the library's C interface, in the
 // WebAssembly module beside it: art read by the same format readers as the
 // library's and shadeview's, its colours mapped to a palette, the picture
-// shadeview draws, and accessors for the fields of the library's structs,
-// so that the page reads no struct at a byte offset of its own. Every
-// function marked SHADEGEN_WEB is exported to the page (cmake/web.cmake
-// finds them by that mark).
+// shadeview draws, the table files shadetable writes, and accessors for
+// the fields of the library's structs, so that the page reads no struct at
+// a byte offset of its own. Every function marked SHADEGEN_WEB is exported
+// to the page (cmake/web.cmake finds them by that mark).
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "formats/formats.hpp"
 #include "shadegen.h"
 #include "shading/shade_table.hpp"
+#include "table_files/table_files.hpp"
 #include "view/picture.hpp"
 
 #define SHADEGEN_WEB
@@ -271,6 +272,40 @@ SHADEGEN_WEB std::uint8_t* shadegen_web_picture(const std::uint8_t* palette, con
     *table_y = picture.table_y;
     *row_height = picture.row_height;
     *centre_x = picture.column_x(static_cast<int>(shadegen::centre_column));
+    return out;
+}
+
+// The table files the page offers, as shadetable writes them: how many
+// kinds, and each one's --format name and file name.
+SHADEGEN_WEB int shadegen_web_table_file_kinds() { return static_cast<int>(table_files::formats().size()); }
+SHADEGEN_WEB const char* shadegen_web_table_file_format(int kind)
+{
+    return table_files::formats()[static_cast<std::size_t>(kind)].name;
+}
+SHADEGEN_WEB const char* shadegen_web_table_file_name(int kind)
+{
+    return table_files::formats()[static_cast<std::size_t>(kind)].file_name;
+}
+
+// The bytes of table file `kind` of a palette's first `colours`, in memory
+// the caller frees with free(), and their count in *size. Null for a
+// palette the library refuses or no room.
+SHADEGEN_WEB std::uint8_t* shadegen_web_table_file(int kind, const std::uint8_t* palette, int colours, int bits,
+                                                   int* size)
+{
+    auto* const tabled = new (std::nothrow) table_files::tabled_palette;
+    if (tabled == nullptr)
+        return nullptr;
+    std::vector<std::uint8_t> bytes;
+    if (table_files::tabulate(palette, colours, bits, *tabled))
+        bytes = table_files::file_of(table_files::formats()[static_cast<std::size_t>(kind)].format, *tabled,
+                                     table_files::stored_png);
+    delete tabled;
+    auto* out = bytes.empty() ? nullptr : static_cast<std::uint8_t*>(std::malloc(bytes.size()));
+    if (out == nullptr)
+        return nullptr;
+    std::memcpy(out, bytes.data(), bytes.size());
+    *size = static_cast<int>(bytes.size());
     return out;
 }
 

@@ -9,7 +9,9 @@
 // file's own colours); the page's tables and pictures are held against
 // theirs. SHADEGEN_MAKE_SEEDS: the native make_seeds, which writes images
 // of every format and the hostile files. SHADEGEN_SAMPLE:
-// examples/sample.pcx. CHROMIUM: the browser (/usr/bin/chromium).
+// examples/sample.pcx. SHADEGEN_NATIVE: the native tables, with palette
+// files and the native shadetable's files of them in files/ (NAME.FORMAT).
+// CHROMIUM: the browser (/usr/bin/chromium).
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -23,6 +25,7 @@ export const nativeView = process.env.SHADEGEN_NATIVE_VIEW;
 export const nativePaletteTable = process.env.SHADEGEN_NATIVE_PALETTE_TABLE;
 export const samplePath = process.env.SHADEGEN_SAMPLE;
 export const makeSeeds = process.env.SHADEGEN_MAKE_SEEDS;
+export const nativeFiles = join(process.env.SHADEGEN_NATIVE, "files");
 const origin = "http://shadegen.test";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 

@@ -15,6 +15,7 @@ import {
   downloadTable,
   makeSeeds,
   native,
+  nativeFiles,
   nativeTableN,
   nativeView,
   openPage,
@@ -79,7 +80,10 @@ test("the sample: the native table and picture, shading as the table says, a sli
   const { page, context, errors } = await openPage();
   await choose(page, samplePath);
   assert.match(await statusText(page), /sample\.pcx: a PCX image of 256 colours/);
-  assert.equal(await page.locator("#command").textContent(), "The same table on the command line: shadegen sample.pcx");
+  assert.equal(
+    await page.locator("#command").textContent(),
+    "The same table on the command line: shadegen sample.pcx, or shadetable sample.pcx",
+  );
   const expected = native(samplePath, { picture: true });
   const table = await downloadTable(page);
   assert.ok(table.equals(expected.table), "the downloaded shades.dat is not the native one");
@@ -157,6 +161,108 @@ test("every palette format gives the native table; a palette of 16 colours gives
   });
   assert.deepEqual(drawn, { rows: 16, tallest: 15, rowHeight: 32 });
   assert.match(await page.locator("#report-caption").textContent(), /Of the palette's 16 colours/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the six table files are shadetable's, byte for byte, named as it names them", async () => {
+  const names = {
+    dat: "shades.dat",
+    "index-png": "shades-index.png",
+    "colour-png": "shades-colour.png",
+    "strip-png": "shades-strip.png",
+    c: "shades.h",
+    json: "shades.json",
+  };
+  const commands = {
+    "sample.pcx": "shadegen sample.pcx, or shadetable sample.pcx",
+    "raw.pal": "shadegen raw.pal, or shadetable raw.pal",
+    "sixteen.gpl": "shadetable sixteen.gpl",
+  };
+  // A page for each file: chromium lets a page make only ten downloads.
+  for (const [source, command] of Object.entries(commands)) {
+    const { page, context, errors } = await openPage();
+    await choose(page, join(nativeFiles, source));
+    for (const [format, name] of Object.entries(names)) {
+      const [file] = await Promise.all([page.waitForEvent("download"), page.locator(`#download-${format}`).click()]);
+      assert.equal(file.suggestedFilename(), name);
+      const expected = readFileSync(join(nativeFiles, source.replace(/\.[^.]*$/, `.${format}`)));
+      assert.ok(readFileSync(await file.path()).equals(expected), `${name} of ${source}`);
+    }
+    assert.equal(await page.locator("#command").textContent(), `The same table on the command line: ${command}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+// Where the GPU preview's pixels differ from the CPU preview's, or "".
+function gpuDifference(page) {
+  return page.evaluate(() => {
+    const cpu = document.getElementById("preview");
+    const { width, height } = cpu;
+    const expected = cpu.getContext("2d").getImageData(0, 0, width, height).data;
+    const gl = document.getElementById("preview-gpu").getContext("webgl2");
+    const drawn = new Uint8Array(4 * width * height);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, drawn);
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x) {
+        const a = 4 * (y * width + x);
+        const b = 4 * ((height - 1 - y) * width + x); // the GPU's rows go up
+        const same =
+          expected[a + 3] === drawn[b + 3] &&
+          (expected[a + 3] === 0 || [0, 1, 2].every((k) => expected[a + k] === drawn[b + k]));
+        if (!same)
+          return `pixel (${x}, ${y}): ${expected.slice(a, a + 4)} on the CPU, ${drawn.slice(b, b + 4)} on the GPU`;
+      }
+    return "";
+  });
+}
+
+test("the GPU preview draws through shades-index.png what the CPU preview draws; the README shows its shader", async () => {
+  const readme = readFileSync(new URL("../../README.md", import.meta.url), "utf8");
+  const shown = readme.match(/```glsl\n([\s\S]*?)```/);
+  assert.ok(shown, "the README shows no GLSL");
+  const { page, context, errors } = await openPage();
+  assert.equal(await page.evaluate(() => window.shadegen.gpu.fragmentShader), shown[1]);
+
+  // Every index of the sample's palette, then a sprite on a transparent sky.
+  const sprite = new Uint8Array(4 * 24 * 16);
+  const sixteen = files.spreadPalette(16);
+  for (let i = 0; i < 24 * 16; ++i)
+    sprite.set(
+      (i % 24) + (i >> 4) < 12 ? [1, 2, 3, 0] : [...sixteen.subarray(3 * (i % 16), 3 * (i % 16) + 3), 255],
+      4 * i,
+    );
+  const cases = [
+    [
+      samplePath,
+      scratchFile("every.pcx", files.pcx(64, 40, files.patterned(64, 40, 256), samplePalette())),
+      [0, 5, -12, 24, -21],
+    ],
+    [
+      scratchFile("sixteen.gpl", files.gimp(sixteen)),
+      scratchFile("sprite.png", files.rgbPng(24, 16, sprite, { alpha: true })),
+      [0, -1, 1],
+    ],
+  ];
+  for (const [palette, art, offsets] of cases) {
+    await choose(page, palette);
+    await choose(page, art, "#art-file");
+    await page.locator("#gpu").check();
+    assert.ok(await page.locator("#preview-gpu").isVisible());
+    assert.ok(await page.locator("#preview").isHidden());
+    for (const steps of offsets) {
+      await page.locator("#steps").fill(String(steps));
+      await page.waitForFunction((s) => {
+        const p = window.shadegenPage;
+        return p.gpuDrawn && p.gpuDrawn.state === p.state && p.gpuDrawn.steps === s;
+      }, steps);
+      assert.equal(await gpuDifference(page), "", `${art} at ${steps} steps`);
+    }
+  }
+  await page.locator("#gpu").uncheck();
+  assert.ok(await page.locator("#preview").isVisible());
+  assert.ok(await page.locator("#preview-gpu").isHidden());
   assert.deepEqual(errors, []);
   await context.close();
 });
