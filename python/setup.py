@@ -52,6 +52,7 @@ setup(
         sources=["shadegen/_shadegen.c"],
         include_dirs=[str(repo / "include")],
         define_macros=[("SHADEGEN_STATIC", None)],
+        libraries=["m"],
         extra_compile_args=["-std=c99", "-Wall", "-Wextra", "-Werror"],
         # The library's names stay inside the extension.
         extra_link_args=["-Wl,--exclude-libs,ALL"],
