@@ -67,13 +67,18 @@
       link.id = `download-${format}`;
       link.download = name;
       link.textContent = name;
+      link.href = "#";
+      // Made by the worker when first clicked, then offered and downloaded.
       link.addEventListener("click", (event) => {
-        if (link.hasAttribute("href") || !page.state) return;
+        if (link.dataset.ready || !page.state) return;
         event.preventDefault();
         const state = page.state;
-        state.files.then((files) => {
-          if (page.state === state && link.hasAttribute("href")) link.click();
-          else if (!files) shadegen.problem(`${name} could not be made: the page ran out of memory.`);
+        state.tableFile(k).then((bytes) => {
+          if (page.state !== state) return;
+          if (!bytes) return shadegen.problem(`${name} could not be made: the page ran out of memory.`);
+          offer(link, new Blob([bytes], { type: fileTypes[name.replace(/.*\./, "")] || "application/octet-stream" }));
+          link.dataset.ready = "yes";
+          link.click();
         });
       });
       item.append(k === kinds.length - 1 ? " and " : " ", link, ` (${tableFileWords[format] || format})`);
@@ -85,17 +90,12 @@
   function setDownloads(state, C) {
     releaseUrls();
     offer($("download-dat"), new Blob([state.table], { type: "application/octet-stream" }));
-    // The others once the worker has made them; a click before waits for them.
-    const later = tableFiles.filter(({ format }) => format !== "dat");
-    for (const { format } of later) $(`download-${format}`).removeAttribute("href");
-    state.files.then((files) => {
-      if (page.state !== state || !files) return;
-      tableFiles.forEach(({ format, name }, k) => {
-        if (format === "dat") return;
-        const type = fileTypes[name.replace(/.*\./, "")] || "application/octet-stream";
-        offer($(`download-${format}`), new Blob([files[k]], { type }));
-      });
-    });
+    // The others are made when clicked.
+    for (const { format } of tableFiles.filter((kind) => kind.format !== "dat")) {
+      const link = $(`download-${format}`);
+      link.href = "#";
+      delete link.dataset.ready;
+    }
     $("download-picture").removeAttribute("href");
     $("picture").toBlob((blob) => {
       if (page.state === state && blob) offer($("download-picture"), blob);
@@ -144,9 +144,9 @@
 
   // The bytes of one of `state`'s table files, by its --format name.
   const tableFile = async (state, format) => {
-    const files = await state.files;
-    if (!files) throw new Error("the page could not make the table's files");
-    return files[tableFiles.findIndex((kind) => kind.format === format)];
+    const bytes = await state.tableFile(tableFiles.findIndex((kind) => kind.format === format));
+    if (!bytes) throw new Error(`the page could not make its ${format} file`);
+    return bytes;
   };
 
   shadegen.downloads = { listTableFiles, setDownloads, tableFile };

@@ -164,8 +164,16 @@
       art: art ? { name: art.name, width: art.width, height: art.height } : null,
       notes: note + notes.join(""),
     };
-    // Null if they cannot be made; the downloads say so.
-    state.files = worker.request("tableFiles", { palette, colours, bits: source.bits }).catch(() => null);
+    // The table's files, each made once when first asked for; null if it cannot be.
+    const tableFiles = new Map();
+    state.tableFile = (kind) => {
+      if (!tableFiles.has(kind))
+        tableFiles.set(
+          kind,
+          worker.request("tableFile", { palette, colours, bits: source.bits, kind }).catch(() => null),
+        );
+      return tableFiles.get(kind);
+    };
     show(state);
     page.timings.loads.push(performance.now() - started);
   }

@@ -331,22 +331,6 @@
     );
   }
 
-  // The table's files, as shadetable writes them: their bytes, in the
-  // order of the kinds start() lists.
-  function tableFiles(palette, colours, bits) {
-    const files = [];
-    withMemory([C.SHADEGEN_PALETTE_SIZE, 4], (p, size) => {
-      m.HEAPU8.set(palette, p);
-      for (let kind = 0; kind < m._shadegen_web_table_file_kinds(); ++kind) {
-        const at = m._shadegen_web_table_file(kind, p, colours, bits, size);
-        if (!at) throw new Problem(0, "too large for this page");
-        files.push(copyOut(at, m.HEAP32[size >> 2]));
-        m._free(at);
-      }
-    });
-    return files;
-  }
-
   const operations = {
     async start() {
       m = await create();
@@ -423,10 +407,18 @@
       return result;
     },
 
-    // The table's files, asked for after the table is shown: they take
-    // longer than the table (30 ms), and no one waits for them to see it.
-    tableFiles({ palette, colours, bits }) {
-      return tableFiles(palette, colours, bits);
+    // One of the table's files, as shadetable writes it (`kind` numbers
+    // them as start() lists them). Made when asked for, not with the table:
+    // the six take longer than the table (30 ms), and few are wanted.
+    tableFile({ palette, colours, bits, kind }) {
+      return withMemory([C.SHADEGEN_PALETTE_SIZE, 4], (p, size) => {
+        m.HEAPU8.set(palette, p);
+        const at = m._shadegen_web_table_file(kind, p, colours, bits, size);
+        if (!at) throw new Problem(0, "too large for this page");
+        const bytes = copyOut(at, m.HEAP32[size >> 2]);
+        m._free(at);
+        return bytes;
+      });
     },
 
     // The palette with colours added that mend its hue jumps.

@@ -25,7 +25,7 @@ export const nativeView = process.env.SHADEGEN_NATIVE_VIEW;
 export const nativePaletteTable = process.env.SHADEGEN_NATIVE_PALETTE_TABLE;
 export const samplePath = process.env.SHADEGEN_SAMPLE;
 export const makeSeeds = process.env.SHADEGEN_MAKE_SEEDS;
-export const nativeFiles = join(process.env.SHADEGEN_NATIVE, "files");
+export const nativeFiles = process.env.SHADEGEN_NATIVE && join(process.env.SHADEGEN_NATIVE, "files");
 const origin = "http://shadegen.test";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 
