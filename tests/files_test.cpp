@@ -43,6 +43,9 @@ TEST(ReadTail, TakesTheLastBytesOfAnyFileWhateverItsHeaderSays)
     sixteen_colours.with_palette = false;
     sixteen_colours.width = 600;
     sixteen_colours.height = 40;
+    sixteen_colours.pixels.resize(600 * 40);
+    for (std::size_t i = 0; i < sixteen_colours.pixels.size(); ++i)
+        sixteen_colours.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 5) % 16);
 
     scratch_dir dir;
     for (const auto& [name, bytes] :

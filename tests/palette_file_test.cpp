@@ -70,6 +70,7 @@ std::vector<file_case> cases()
     std::vector<std::uint8_t> four_bit = encode_pcx(four_bit_image);
     std::memcpy(four_bit.data() + 16, first_four.data(), first_four.size());
     pcx_image true_colour = patterned_image(4, 2);
+    true_colour.pixels.resize(3 * true_colour.pixels.size(), 90);  // red, green, blue of each pixel
     true_colour.planes = 3;
     true_colour.with_palette = false;
     std::vector<std::uint8_t> pcx_of_104(pcx.begin(), pcx.begin() + 104);

@@ -271,6 +271,8 @@ TEST(PcxHeader, TellsOtherKindsApart)
         image.bits_per_pixel = k.bits;
         image.planes = k.planes;
         image.with_palette = false;
+        if (k.planes >= 3)
+            image.pixels.resize(3 * image.pixels.size());  // red, green, blue
         pcx_header header;
         ASSERT_EQ(read_pcx_header(encode_pcx(image), header), SHADEGEN_OK);
         EXPECT_FALSE(header.indexed_8bit()) << int{k.bits} << " bits, " << int{k.planes} << " planes";
