@@ -308,12 +308,12 @@ inline file_bytes gif_file(const colours& cs, bool global = true)
 
 struct bmp_image {
     std::int32_t width = 1, height = 1;  // a negative height stores the rows from the top
-    std::uint16_t bits = 8;              // 1, 2, 4 or 8
+    std::uint16_t bits = 8;              // 1, 2, 4 or 8; 24 or 32: colours, bytes as stored
     bool runs = false;                   // RLE8 at 8 bits, RLE4 at 4
     bool os2 = false;                    // the 12-byte header, colours of three bytes
     colours palette;
     std::uint32_t used = 0;            // "colours used": 0 for as many as the bits allow
-    std::vector<std::uint8_t> pixels;  // width * |height| indices, rows from the top
+    std::vector<std::uint8_t> pixels;  // width * |height| indices (or colours' bytes), rows from the top
     std::uint8_t skip_first = 0;       // compressed: the first row starts with a move this far right
 };
 
@@ -349,10 +349,11 @@ inline file_bytes bmp_file(const bmp_image& image)
     const std::size_t entry = image.os2 ? 3 : 4;
     const auto width = static_cast<std::size_t>(image.width);
     const auto rows = static_cast<std::size_t>(image.height < 0 ? -image.height : image.height);
+    const std::size_t per_pixel = image.bits > 8 ? image.bits / 8u : 1;
     file_bytes data;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::size_t y = image.height < 0 ? r : rows - 1 - r;  // bottom up, unless top-down
-        const std::uint8_t* row = image.pixels.data() + y * width;
+        const std::uint8_t* row = image.pixels.data() + y * width * per_pixel;
         if (image.runs) {
             if (r == 0 && image.skip_first != 0)
                 data.insert(data.end(), {0, 2, image.skip_first, 0});
@@ -361,7 +362,7 @@ inline file_bytes bmp_file(const bmp_image& image)
             data.insert(data.end(), {0, 0});
             continue;
         }
-        file_bytes line = packed(row, width, image.bits);
+        file_bytes line = per_pixel > 1 ? file_bytes(row, row + width * per_pixel) : packed(row, width, image.bits);
         line.resize((line.size() + 3) / 4 * 4, 0);
         data.insert(data.end(), line.begin(), line.end());
     }
@@ -403,7 +404,7 @@ inline file_bytes bmp_file(const colours& cs, unsigned bits, std::uint32_t used,
     image.palette = cs;
     image.used = used;
     image.os2 = os2;
-    image.pixels = {0};
+    image.pixels.assign(bits > 8 ? bits / 8 : 1, 0);
     return bmp_file(image);
 }
 
