@@ -5,7 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace shadegen::testing {
@@ -77,8 +78,10 @@ inline std::vector<std::uint8_t> encode_pcx(const pcx_image& image)
 {
     // An image of colours holds three bytes a pixel; of indices, one.
     const std::size_t per_pixel = image.bits_per_pixel == 8 && image.planes >= 3 ? 3 : 1;
-    if (!image.pixels.empty() && image.pixels.size() < per_pixel * image.width * image.height)
-        throw std::invalid_argument("pcx_image: fewer pixel bytes than its width, height and kind need");
+    if (!image.pixels.empty() && image.pixels.size() < per_pixel * image.width * image.height) {
+        std::fputs("pcx_image: fewer pixel bytes than its width, height and kind need\n", stderr);
+        std::abort();  // a fixture written wrong: nothing to test with
+    }
     const std::uint16_t line =
         image.bytes_per_line != 0
             ? image.bytes_per_line
